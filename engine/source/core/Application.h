@@ -1,0 +1,67 @@
+#pragma once
+// Application: the engine's root object and its main loop.
+//
+// Contract:
+// - Owns every engine service as a member, built in declaration order and destroyed in reverse.
+// - Run() is the whole life of the program: file system, settings, job threads, platform, the game's
+//   OnInitialize, then one RunFrame per tick of the frame timer until m_bQuit is set, then shutdown in order.
+// - Everything here runs on the main thread; m_bQuit is the one member shared across threads.
+#include "core/Platform.h"
+#include "core/Logger.h"
+#include "core/Settings.h"
+#include "ecs/WorldManager.h"
+#include "playerprefs/PlayerPrefs.h"
+#include "resources/ResourceManager.h"
+#include "serialization/JsonSerializer.h"
+#include "threading/JobManager.h"
+
+#include <atomic>
+
+class FileSystem;
+class World;
+
+class Application
+{
+public:
+	Application();
+	virtual ~Application();
+
+	Application(const Application&) = delete;
+	Application& operator=(const Application&) = delete;
+
+	void Run();
+	void RunFrame();
+	void RunFixedStep(World* pWorld, bool& bRendered);
+
+	Platform& GetPlatform() { return m_Platform; }
+	WorldManager& GetWorldManager() { return m_WorldManager; }
+	ResourceManager& GetResourceManager() { return m_ResourceManager; }
+	Settings& GetSettings() { return m_Settings; }
+	Logger& GetLogger() { return m_Logger; }
+	JsonSerializer& GetJsonSerializer() { return m_JsonSerializer; }
+	JobManager& GetJobManager() { return m_JobManager; }
+	FileSystem* GetFileSystem() { return m_pFileSystem; }
+	PlayerPrefs& GetPlayerPrefs() { return m_PlayerPrefs; }
+
+	bool IsQuitRequested() const { return m_bQuit.load(); }
+	void RequestQuit() { m_bQuit.exchange(true); }
+
+protected:
+	virtual void OnInitialize() {}
+	virtual void OnUpdate() {}
+	virtual void OnRender() {}
+	virtual void OnShutdown() {}
+
+	Platform m_Platform;
+	WorldManager m_WorldManager;
+	ResourceManager m_ResourceManager;
+	Settings m_Settings;
+	Logger m_Logger;
+	JsonSerializer m_JsonSerializer;
+	JobManager m_JobManager;
+	FileSystem* m_pFileSystem = nullptr;
+	PlayerPrefs m_PlayerPrefs;
+	std::atomic<bool> m_bQuit;
+
+	bool m_bProfilerThreadRegistered = false;
+};

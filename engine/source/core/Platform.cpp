@@ -1,0 +1,4 @@
+#include "core/Platform.h"
+
+void Platform::Initialize() {}
+void Platform::Shutdown() {}

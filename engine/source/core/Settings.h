@@ -1,0 +1,8 @@
+#pragma once
+
+class Settings
+{
+public:
+	Settings() = default;
+	virtual ~Settings() = default;
+};
