@@ -50,3 +50,9 @@ add_library(tes_openal INTERFACE)
 target_include_directories(tes_openal SYSTEM INTERFACE ${OPENAL_INCLUDE_DIR})
 target_link_libraries(tes_openal INTERFACE ${OPENAL_LIBRARY})
 add_library(tes::openal ALIAS tes_openal)
+
+# Dear ImGui 1.86 ships as a static archive with its headers under /usr/include/imgui.
+add_library(tes_imgui INTERFACE)
+target_include_directories(tes_imgui SYSTEM INTERFACE /usr/include/imgui)
+target_link_libraries(tes_imgui INTERFACE /usr/lib/x86_64-linux-gnu/libimgui.a PkgConfig::STB)
+add_library(tes::imgui ALIAS tes_imgui)

@@ -1,0 +1,17 @@
+# tes_standin(<name> [LIBS ...]): one platform stand-in layer from the *.cpp files of its folder.
+# Headers are included as "<name>/Header.h" (the include root is engine/standins).
+function(tes_standin name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target standin_${name})
+  if(srcs)
+    add_library(${target} STATIC ${srcs})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/engine/standins)
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/engine/standins)
+    target_link_libraries(${target} INTERFACE ${ARG_LIBS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TES_STANDINS ${target})
+endfunction()
