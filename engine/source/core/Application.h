@@ -9,11 +9,11 @@
 #include "core/Platform.h"
 #include "core/Logger.h"
 #include "core/Settings.h"
-#include "ecs/WorldManager.h"
-#include "playerprefs/PlayerPrefs.h"
-#include "resources/ResourceManager.h"
-#include "serialization/JsonSerializer.h"
-#include "threading/JobManager.h"
+#include "core/ecs/WorldManager.h"
+#include "core/playerprefs/PlayerPrefs.h"
+#include "core/resources/ResourceManager.h"
+#include "core/serialization/JsonSerializer.h"
+#include "core/threading/JobManager.h"
 
 #include <atomic>
 
