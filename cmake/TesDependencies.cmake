@@ -9,7 +9,6 @@ find_package(glm CONFIG REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(Vulkan REQUIRED)
 find_package(OpenAL REQUIRED)
-pkg_check_modules(SHADERC REQUIRED IMPORTED_TARGET shaderc)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 
 add_library(tes_rttr INTERFACE)
@@ -42,8 +41,12 @@ add_library(tes_vulkan INTERFACE)
 target_link_libraries(tes_vulkan INTERFACE Vulkan::Vulkan)
 add_library(tes::vulkan ALIAS tes_vulkan)
 
+# Debian's libshaderc.so leaves glslang and SPIRV-Tools undefined, and its "combined" archive is not combined:
+# link the static archives as one group instead.
 add_library(tes_shaderc INTERFACE)
-target_link_libraries(tes_shaderc INTERFACE PkgConfig::SHADERC)
+target_link_libraries(tes_shaderc INTERFACE
+  -Wl,--start-group shaderc_combined glslang MachineIndependent OSDependent GenericCodeGen OGLCompiler HLSL SPIRV
+  SPIRV-Tools-opt SPIRV-Tools -Wl,--end-group Threads::Threads)
 add_library(tes::shaderc ALIAS tes_shaderc)
 
 add_library(tes_openal INTERFACE)
