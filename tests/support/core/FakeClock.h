@@ -8,6 +8,7 @@ struct FakeClockState
 {
 	int64_t m_iFrequency = 10000000; // counts per second; equal to the timer's ticks by default
 	int64_t m_iCounter = 0;
+	int64_t m_iAutoAdvance = 0; // added to the counter after every read, so a loop that polls sees time pass
 	bool m_bCounterFails = false;
 	bool m_bFrequencyFails = false;
 	TimeOfDay m_TimeOfDay{12, 34, 56};
@@ -25,6 +26,7 @@ inline WINGameTimer::Clock MakeFakeClock(const std::shared_ptr<FakeClockState>& 
 	};
 	clock.m_QueryCounter = [pState](int64_t* pCounter) {
 		*pCounter = pState->m_iCounter;
+		pState->m_iCounter += pState->m_iAutoAdvance;
 		return !pState->m_bCounterFails;
 	};
 	clock.m_QueryTimeOfDay = [pState](TimeOfDay* pTimeOfDay) {
