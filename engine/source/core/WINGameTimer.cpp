@@ -2,7 +2,6 @@
 
 #include "win32/PerformanceCounter.h"
 
-#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
@@ -71,8 +70,8 @@ void WINGameTimer::Tick(const StepCallback& callback)
 		const uint64_t uiTarget = m_uiTargetElapsedTicks > 0 ? m_uiTargetElapsedTicks : 1;
 		// A delta within a quarter of a millisecond of the period is taken as exactly one period,
 		// so small counter jitter does not drift the fixed step.
-		const int64_t iSnap = static_cast<int64_t>(GetTicksPerSecond() / 4000);
-		if (std::llabs(static_cast<int64_t>(uiDelta - uiTarget)) < iSnap)
+		const uint64_t uiDistance = uiDelta > uiTarget ? uiDelta - uiTarget : uiTarget - uiDelta;
+		if (uiDistance < GetTicksPerSecond() / 4000)
 			uiDelta = uiTarget;
 
 		m_uiLeftOverTicks += uiDelta;
