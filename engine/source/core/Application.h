@@ -5,6 +5,11 @@
 // - Owns every engine service as a member, built in declaration order and destroyed in reverse.
 // - Run() is the whole life of the program: file system, settings, job threads, platform, the game's
 //   OnInitialize, then one RunFrame per tick of the frame timer until m_bQuit is set, then shutdown in order.
+// - RunFrame is one frame: world operations, window messages, input, overlay, the game's OnUpdate, finished
+//   jobs, the top world's ticks, at most one fixed step (RunFixedStep), camera data, the world's render only in
+//   frames that ran a fixed step, the game's OnRender and the present. A quit requested during a frame ends the
+//   loop after that frame has finished.
+// - Contexts that do not exist yet (no render context, window or input) are skipped by the frame.
 // - Everything here runs on the main thread; m_bQuit is the one member shared across threads.
 #include "core/Platform.h"
 #include "core/Logger.h"
@@ -63,5 +68,4 @@ protected:
 	PlayerPrefs m_PlayerPrefs;
 	std::atomic<bool> m_bQuit;
 
-	bool m_bProfilerThreadRegistered = false;
 };

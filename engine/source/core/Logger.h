@@ -1,5 +1,26 @@
 #pragma once
+// Logger: the engine's in-memory log.
+//
+// Contract:
+// - Log appends one entry, stamped with the local time of day, indexes it under its category and announces it:
+//   m_OnCategoryAdded first when the category is new (exact, case-sensitive names), then m_OnMessageLogged.
+// - An entry's index is its position in the log; entries are never removed, so indices never change.
+// - The time of day comes from the application's frame timer (read at most once per frame); before that timer
+//   exists or after it is gone (no application, settings logged before the platform starts) the system clock
+//   is read instead.
+// - Thread-safe: Log may be called from any thread; one lock serialises it, listeners included. Listeners run
+//   with the lock held and must not log (asserted).
+// - Readers that may race with logging threads take TakeSnapshot(), or hold Lock() while they read m_Messages
+//   and m_CategoryIndices or subscribe to the events. Whoever replaces the frame timer does so under Lock().
+#include "core/Delegate.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 class Application;
 
@@ -10,10 +31,50 @@ enum E_LogLevel : int
 	LL_ERROR = 2,
 };
 
+struct LogMessage
+{
+	uint8_t m_uHour = 0;
+	uint8_t m_uMinute = 0;
+	uint8_t m_uSecond = 0;
+	int32_t m_iLevel = 0;
+	std::string m_sCategory;
+	std::string m_sMessage;
+};
+
+// A consistent copy of the whole log, taken under the lock.
+struct LogSnapshot
+{
+	std::vector<LogMessage> m_Messages;
+	std::unordered_map<std::string, std::vector<int>> m_CategoryIndices;
+};
+
 class Logger
 {
 public:
-	void Log(int iLevel, const std::string& sCategory, const std::string& sMessage) {}
+	Logger() = default;
+	~Logger();
 
+	Logger(const Logger&) = delete;
+	Logger& operator=(const Logger&) = delete;
+
+	void Log(int iLevel, const std::string& sCategory, const std::string& sMessage);
+	void AddCategory(const std::string& sCategory);
+
+	// Holds the log's lock for as long as the returned guard lives.
+	[[nodiscard]] std::unique_lock<std::mutex> Lock() const { return std::unique_lock<std::mutex>(m_Mutex); }
+	LogSnapshot TakeSnapshot() const;
+	size_t GetMessageCount() const;
+
+	Delegate<void(LogMessage&, int)> m_OnMessageLogged;
+	Delegate<void(std::string)> m_OnCategoryAdded;
 	Application* m_pApplication = nullptr;
+	std::vector<LogMessage*> m_Messages;
+	std::unordered_map<std::string, std::vector<int>> m_CategoryIndices;
+
+private:
+	void AddCategoryLocked(const std::string& sCategory);
+	void StampTimeOfDay(LogMessage& message);
+
+	mutable std::mutex m_Mutex;
+	std::atomic<std::thread::id> m_LoggingThread{};
 };

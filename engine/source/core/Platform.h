@@ -1,6 +1,19 @@
 #pragma once
 // Platform: builds and tears down everything that talks to the operating system and the devices:
 // the two timers, the input context, the window, the render context, the overlay back ends and the audio context.
+//
+// Contract:
+// - Initialize chooses each implementation from the settings' platform, render and audio kinds; a kind with no
+//   implementation is a fatal configuration error: a message on stderr and the process exits with code 1.
+// - The frame timer runs in variable mode with the "FrameLimit" period, the fixed-step timer in fixed mode with
+//   the "FixedTimeStep" period (a period below one tick is raised to one tick, with a warning).
+// - Contexts that are not built on this platform yet stay null; the frame loop skips them.
+// - Shutdown deletes everything Initialize built and resets the pointers, so nothing dangles afterwards.
+// - Main thread only; the frame timer pointer is published and withdrawn under the logger's lock, because
+//   job threads stamp their log entries with it.
+#include "core/WINGameTimer.h"
+#include "editor/imgui/ImguiSystem.h"
+
 #include <string>
 
 class Application;
@@ -18,7 +31,11 @@ public:
 	virtual void Initialize();
 	virtual void Shutdown();
 
+	// A current directory in the form the asset paths expect: forward slashes and one trailing slash.
+	static std::string NormalizeWorkingDirectory(const std::string& sDirectory);
+
 	Application* m_pApplication = nullptr;
+	ImguiSystem m_ImguiSystem;
 	RenderContext* m_pRenderContext = nullptr;
 	WindowContext* m_pWindowContext = nullptr;
 	InputContextNew* m_pInputContext = nullptr;
@@ -26,4 +43,10 @@ public:
 	GameTimer* m_pFrameTimer = nullptr;
 	GameTimer* m_pFixedTimer = nullptr;
 	std::string m_sWorkingDirectory;
+
+	// The clock both timers are built with; tests replace it to step time exactly.
+	WINGameTimer::Clock m_TimerClock = WINGameTimer::SystemClock();
+
+private:
+	void SetFrameTimer(GameTimer* pFrameTimer);
 };

@@ -1,8 +1,43 @@
 #pragma once
+// Placeholder for the engine settings: the values the platform and the frame loop read, with their defaults.
+enum E_PlatformType : int
+{
+	PT_WINDOWS = 0,
+	PT_SWITCH = 1,
+	PT_ORBIS = 2,
+	PT_ANDROID = 3,
+};
+
+enum E_RenderingAPI : int
+{
+	RA_DIRECTX12 = 0,
+	RA_OPENGL = 1,
+	RA_OPENGLES = 2,
+	RA_VULKAN = 3,
+	RA_ORBIS = 4,
+};
+
+enum E_AudioAPI : int
+{
+	AA_FMOD = 0,
+	AA_OPENAL = 1,
+};
 
 class Settings
 {
 public:
 	Settings() = default;
 	virtual ~Settings() = default;
+
+	E_PlatformType GetPlatformType() const { return m_ePlatformType; }
+	E_RenderingAPI GetRenderApiType() const { return m_eRenderApiType; }
+	E_AudioAPI GetAudioApiType() const { return m_eAudioApiType; }
+	double GetFixedTimeStep() const { return m_dFixedTimeStep; }
+	double GetFrameLimit() const { return m_dFrameLimit; }
+
+	E_PlatformType m_ePlatformType = PT_WINDOWS;
+	E_RenderingAPI m_eRenderApiType = RA_DIRECTX12;
+	E_AudioAPI m_eAudioApiType = AA_FMOD;
+	double m_dFixedTimeStep = 1.0 / 60.0;
+	double m_dFrameLimit = 0.005;
 };

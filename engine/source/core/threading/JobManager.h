@@ -9,6 +9,10 @@ public:
 	{
 	}
 
+	void Start() {}
+	void Stop() {}
+	void ProcessFinishedJobs() {}
+
 	uint32_t m_uiWorkerCount;
 	uint32_t m_uiIdleSleepMilliseconds;
 };
