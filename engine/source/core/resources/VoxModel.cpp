@@ -1,11 +1,13 @@
 #include "core/resources/VoxModel.h"
 
+#include "core/FileSystem.h"
 #include "core/platform/rendering/RenderContext.h"
 #include "core/platform/rendering/managers/ModelManager.h"
 #include "core/resources/ResourceFile.h"
 #include "core/resources/ResourceManager.h"
 #include "core/resources/SoundReference.h"
 #include "core/resources/VoxDefaultPalette.h"
+#include "core/resources/VoxSource.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,28 +42,29 @@ bool IsId(const uint8_t* p, const char* szId)
 
 struct ChunkHeader
 {
-	const uint8_t* m_pId;
+	uint8_t m_Id[4];
 	int64_t m_iContentBegin;
 	int64_t m_iContentSize;
 	int64_t m_iEnd;
 };
 
 // Reads the chunk header at iPos; the chunk must lie within [iPos, iParentEnd).
-bool ReadChunkHeader(const uint8_t* pData, int64_t iPos, int64_t iParentEnd, ChunkHeader& header)
+bool ReadChunkHeader(tes::resources::VoxSource& source, int64_t iPos, int64_t iParentEnd, ChunkHeader& header)
 {
-	if (iParentEnd - iPos < kChunkHeaderSize)
+	uint8_t bytes[12];
+	if (iParentEnd - iPos < kChunkHeaderSize || !source.Read(iPos, bytes, kChunkHeaderSize))
 	{
 		PrintError("The file is truncated");
 		return false;
 	}
-	const int32_t iContent = ReadI32(pData + iPos + 4);
-	const int32_t iChildren = ReadI32(pData + iPos + 8);
+	const int32_t iContent = ReadI32(bytes + 4);
+	const int32_t iChildren = ReadI32(bytes + 8);
 	if (iContent < 0 || iChildren < 0)
 	{
 		PrintError("A chunk size is negative");
 		return false;
 	}
-	header.m_pId = pData + iPos;
+	std::memcpy(header.m_Id, bytes, 4);
 	header.m_iContentBegin = iPos + kChunkHeaderSize;
 	header.m_iContentSize = iContent;
 	header.m_iEnd = header.m_iContentBegin + int64_t(iContent) + int64_t(iChildren);
@@ -71,6 +74,95 @@ bool ReadChunkHeader(const uint8_t* pData, int64_t iPos, int64_t iParentEnd, Chu
 		return false;
 	}
 	return true;
+}
+
+struct FrameBounds
+{
+	uint32_t m_uiMinX = 255, m_uiMinY = 255, m_uiMinZ = 255;
+	uint32_t m_uiMaxX = 0, m_uiMaxY = 0, m_uiMaxZ = 0;
+	uint32_t m_uiKept = 0;
+	// Kept records come in strictly increasing x-y-z or z-y-x order, so no cell repeats.
+	bool m_bStrictlyOrdered = true;
+};
+
+inline bool IsKept(VoxRecord r, int32_t iExtentX, int32_t iExtentY, int32_t iExtentZ, const uint32_t* pPalette)
+{
+	return (r.x < iExtentX) & (r.y < iExtentY) & (r.z < iExtentZ) & (pPalette[r.i] > 0xFFFFFFu);
+}
+
+// Bounds and count of the records inside the extent whose colour is visible.
+FrameBounds ScanFrame(const VoxRecord* pRecords, uint32_t uiRecords, int32_t iExtentX, int32_t iExtentY,
+	int32_t iExtentZ, const uint32_t* pPalette)
+{
+	// Plain locals keep the running bounds in registers.
+	uint32_t uiMinX = 255, uiMinY = 255, uiMinZ = 255;
+	uint32_t uiMaxX = 0, uiMaxY = 0, uiMaxZ = 0;
+	uint32_t uiKept = 0;
+	bool bIncreasingXYZ = true;
+	bool bIncreasingZYX = true;
+	int32_t iLastXYZ = -1;
+	int32_t iLastZYX = -1;
+	for (uint32_t i = 0; i < uiRecords; ++i)
+	{
+		const VoxRecord r = pRecords[i];
+		if (!IsKept(r, iExtentX, iExtentY, iExtentZ, pPalette))
+			continue;
+		uiMinX = std::min<uint32_t>(uiMinX, r.x);
+		uiMinY = std::min<uint32_t>(uiMinY, r.y);
+		uiMinZ = std::min<uint32_t>(uiMinZ, r.z);
+		uiMaxX = std::max<uint32_t>(uiMaxX, r.x);
+		uiMaxY = std::max<uint32_t>(uiMaxY, r.y);
+		uiMaxZ = std::max<uint32_t>(uiMaxZ, r.z);
+		const int32_t iXYZ = int32_t(r.x) << 16 | int32_t(r.y) << 8 | int32_t(r.z);
+		const int32_t iZYX = int32_t(r.z) << 16 | int32_t(r.y) << 8 | int32_t(r.x);
+		bIncreasingXYZ &= iXYZ > iLastXYZ;
+		bIncreasingZYX &= iZYX > iLastZYX;
+		iLastXYZ = iXYZ;
+		iLastZYX = iZYX;
+		++uiKept;
+	}
+	FrameBounds bounds;
+	bounds.m_uiMinX = uiMinX;
+	bounds.m_uiMinY = uiMinY;
+	bounds.m_uiMinZ = uiMinZ;
+	bounds.m_uiMaxX = uiMaxX;
+	bounds.m_uiMaxY = uiMaxY;
+	bounds.m_uiMaxZ = uiMaxZ;
+	bounds.m_uiKept = uiKept;
+	bounds.m_bStrictlyOrdered = bIncreasingXYZ || bIncreasingZYX;
+	return bounds;
+}
+
+// Appends colour and packed position of every kept record (the first record of a cell when bDedup; every
+// record is kept when not bFilter). Y up: file z becomes y; x and z (file y) are mirrored inside the bounds.
+template <bool bDedup, bool bFilter>
+uint32_t PackFrame(const VoxRecord* pRecords, uint32_t uiRecords, int32_t iExtentX, int32_t iExtentY,
+	int32_t iExtentZ, const uint32_t* pPalette, const FrameBounds& bounds, uint64_t* pSeen,
+	uint32_t* __restrict pColors, uint32_t* __restrict pPositions)
+{
+	const uint32_t uiMinX = bounds.m_uiMinX, uiMinY = bounds.m_uiMinY, uiMinZ = bounds.m_uiMinZ;
+	const uint32_t uiMaxX = bounds.m_uiMaxX, uiMaxY = bounds.m_uiMaxY;
+	const uint32_t uiSizeY = uiMaxY - uiMinY + 1;
+	const uint32_t uiSizeZ = bounds.m_uiMaxZ - uiMinZ + 1;
+	uint32_t uiVisible = 0;
+	for (uint32_t i = 0; i < uiRecords; ++i)
+	{
+		const VoxRecord r = pRecords[i];
+		if (bFilter && !IsKept(r, iExtentX, iExtentY, iExtentZ, pPalette))
+			continue;
+		if constexpr (bDedup)
+		{
+			const size_t uiCell = (size_t(r.x - uiMinX) * uiSizeY + (r.y - uiMinY)) * uiSizeZ + (r.z - uiMinZ);
+			const uint64_t uiBit = uint64_t(1) << (uiCell & 63);
+			if (pSeen[uiCell >> 6] & uiBit)
+				continue;
+			pSeen[uiCell >> 6] |= uiBit;
+		}
+		pColors[uiVisible] = pPalette[r.i];
+		pPositions[uiVisible] = (uiMaxX - r.x) | (r.z - uiMinZ) << 8 | (uiMaxY - r.y) << 16;
+		++uiVisible;
+	}
+	return uiVisible;
 }
 } // namespace
 
@@ -129,19 +221,16 @@ bool VoxModel::Load(const std::string& sPath)
 	ClearFrames();
 	m_bHasFrameSounds = false;
 
-	std::vector<uint8_t> data;
-	const tes::resources::E_ReadResult eRead = tes::resources::ReadWholeFile(m_pFileSystem, sPath, data);
-	if (eRead == tes::resources::E_ReadResult::RR_NOT_OPENED)
+	const int iHandle = m_pFileSystem ? m_pFileSystem->Open(sPath.c_str(), FSO_READ | FSO_BINARY) : 0;
+	if (iHandle == 0)
 	{
 		std::printf("Failed to vox file");
 		return false;
 	}
-	if (eRead != tes::resources::E_ReadResult::RR_OK)
-	{
-		PrintError("The file could not be read");
-		return false;
-	}
-	if (!Parse(data.data(), data.size()))
+	tes::resources::VoxFileSource source(m_pFileSystem, iHandle);
+	const bool bParsed = Parse(source);
+	m_pFileSystem->Close(iHandle);
+	if (!bParsed)
 		return false;
 
 	LoadFrameSounds(sPath);
@@ -151,10 +240,16 @@ bool VoxModel::Load(const std::string& sPath)
 
 bool VoxModel::Parse(const uint8_t* pData, size_t uiSize)
 {
+	tes::resources::VoxMemorySource source(pData, uiSize);
+	return Parse(source);
+}
+
+bool VoxModel::Parse(tes::resources::VoxSource& source)
+{
 	Unload();
 	ClearFrames();
 	m_FilePalette.fill(0);
-	if (!ParseChunks(pData, uiSize))
+	if (!ParseChunks(source))
 	{
 		Unload();
 		ClearFrames();
@@ -164,30 +259,31 @@ bool VoxModel::Parse(const uint8_t* pData, size_t uiSize)
 	return true;
 }
 
-bool VoxModel::ParseChunks(const uint8_t* pData, size_t uiSize)
+bool VoxModel::ParseChunks(tes::resources::VoxSource& source)
 {
-	if (uiSize > static_cast<size_t>(INT64_MAX))
+	const int64_t iFileSize = source.GetSize();
+	if (iFileSize < 0)
 	{
-		PrintError("The file is too large");
+		PrintError("The file could not be read");
 		return false;
 	}
-	const int64_t iFileSize = static_cast<int64_t>(uiSize);
-	if (iFileSize < 4)
+	uint8_t header[8];
+	if (iFileSize < 4 || !source.Read(0, header, 4))
 	{
 		PrintError("The file is truncated");
 		return false;
 	}
-	if (!IsId(pData, "VOX "))
+	if (!IsId(header, "VOX "))
 	{
 		PrintError("The magic number does not match");
 		return false;
 	}
-	if (iFileSize < 8)
+	if (iFileSize < 8 || !source.Read(4, header + 4, 4))
 	{
 		PrintError("The file is truncated");
 		return false;
 	}
-	m_iVersion = ReadI32(pData + 4);
+	m_iVersion = ReadI32(header + 4);
 	if (m_iVersion != kVoxVersion)
 	{
 		PrintError("The version does not match");
@@ -195,9 +291,9 @@ bool VoxModel::ParseChunks(const uint8_t* pData, size_t uiSize)
 	}
 
 	ChunkHeader main;
-	if (!ReadChunkHeader(pData, 8, iFileSize, main))
+	if (!ReadChunkHeader(source, 8, iFileSize, main))
 		return false;
-	if (!IsId(main.m_pId, "MAIN"))
+	if (!IsId(main.m_Id, "MAIN"))
 	{
 		PrintError("The main chunk could not found");
 		return false;
@@ -208,20 +304,24 @@ bool VoxModel::ParseChunks(const uint8_t* pData, size_t uiSize)
 	while (iPos < main.m_iEnd)
 	{
 		ChunkHeader chunk;
-		if (!ReadChunkHeader(pData, iPos, main.m_iEnd, chunk))
+		if (!ReadChunkHeader(source, iPos, main.m_iEnd, chunk))
 			return false;
-		const uint8_t* pContent = pData + chunk.m_iContentBegin;
-
-		if (IsId(chunk.m_pId, "SIZE"))
+		if (IsId(chunk.m_Id, "SIZE"))
 		{
+			uint8_t content[12];
 			if (chunk.m_iContentSize < 12)
 			{
 				PrintError("A size chunk is too small");
 				return false;
 			}
-			const int32_t iX = ReadI32(pContent);
-			const int32_t iY = ReadI32(pContent + 4);
-			const int32_t iZ = ReadI32(pContent + 8);
+			if (!source.Read(chunk.m_iContentBegin, content, 12))
+			{
+				PrintError("The file could not be read");
+				return false;
+			}
+			const int32_t iX = ReadI32(content);
+			const int32_t iY = ReadI32(content + 4);
+			const int32_t iZ = ReadI32(content + 8);
 			if (iX < 0 || iY < 0 || iZ < 0)
 			{
 				PrintError("A model size is negative");
@@ -231,14 +331,20 @@ bool VoxModel::ParseChunks(const uint8_t* pData, size_t uiSize)
 			frame.m_Size = glm::vec3(float(iX), float(iZ), float(iY));
 			frame.m_pModel = this;
 		}
-		else if (IsId(chunk.m_pId, "XYZI"))
+		else if (IsId(chunk.m_Id, "XYZI"))
 		{
+			uint8_t content[4];
 			if (chunk.m_iContentSize < 4)
 			{
 				PrintError("A voxel chunk is too small");
 				return false;
 			}
-			const uint32_t uiCount = ReadU32(pContent);
+			if (!source.Read(chunk.m_iContentBegin, content, 4))
+			{
+				PrintError("The file could not be read");
+				return false;
+			}
+			const uint32_t uiCount = ReadU32(content);
 			if (int64_t(uiCount) * 4 > chunk.m_iContentSize - 4)
 			{
 				PrintError("The voxel count exceeds its chunk");
@@ -253,21 +359,31 @@ bool VoxModel::ParseChunks(const uint8_t* pData, size_t uiSize)
 				if (uiCount > 0)
 				{
 					frame.m_pVoxels.reset(new VoxRecord[uiCount]);
-					std::memcpy(frame.m_pVoxels.get(), pContent + 4, size_t(uiCount) * 4);
+					if (!source.Read(chunk.m_iContentBegin + 4, frame.m_pVoxels.get(), size_t(uiCount) * 4))
+					{
+						PrintError("The file could not be read");
+						return false;
+					}
 				}
 			}
 		}
-		else if (IsId(chunk.m_pId, "RGBA"))
+		else if (IsId(chunk.m_Id, "RGBA"))
 		{
-			if (chunk.m_iContentSize < 256 * 4)
+			uint8_t content[256 * 4];
+			if (chunk.m_iContentSize < int64_t(sizeof(content)))
 			{
 				PrintError("The palette chunk is too small");
+				return false;
+			}
+			if (!source.Read(chunk.m_iContentBegin, content, sizeof(content)))
+			{
+				PrintError("The file could not be read");
 				return false;
 			}
 			m_bHasPalette = true;
 			m_FilePalette[0] = 0;
 			for (int i = 1; i < 256; ++i)
-				m_FilePalette[i] = ReadU32(pContent + (i - 1) * 4);
+				m_FilePalette[i] = ReadU32(content + (i - 1) * 4);
 		}
 		iPos = chunk.m_iEnd;
 	}
@@ -302,27 +418,8 @@ void VoxModel::BuildFrames()
 		const VoxRecord* pRecords = frame.m_pVoxels.get();
 		const uint32_t uiRecords = frame.m_uiVoxelCount;
 
-		auto isKept = [&](const VoxRecord& r) {
-			return r.x < iExtentX && r.y < iExtentY && r.z < iExtentZ && pPalette[r.i] > 0xFFFFFFu;
-		};
-
-		uint32_t uiMinX = 255, uiMinY = 255, uiMinZ = 255;
-		uint32_t uiMaxX = 0, uiMaxY = 0, uiMaxZ = 0;
-		uint32_t uiKept = 0;
-		for (uint32_t i = 0; i < uiRecords; ++i)
-		{
-			const VoxRecord& r = pRecords[i];
-			if (!isKept(r))
-				continue;
-			uiMinX = std::min<uint32_t>(uiMinX, r.x);
-			uiMinY = std::min<uint32_t>(uiMinY, r.y);
-			uiMinZ = std::min<uint32_t>(uiMinZ, r.z);
-			uiMaxX = std::max<uint32_t>(uiMaxX, r.x);
-			uiMaxY = std::max<uint32_t>(uiMaxY, r.y);
-			uiMaxZ = std::max<uint32_t>(uiMaxZ, r.z);
-			++uiKept;
-		}
-		if (uiKept == 0)
+		const FrameBounds bounds = ScanFrame(pRecords, uiRecords, iExtentX, iExtentY, iExtentZ, pPalette);
+		if (bounds.m_uiKept == 0)
 		{
 			// Nothing visible: no extent at all.
 			frame.m_Size = glm::vec3(0.0f);
@@ -331,44 +428,33 @@ void VoxModel::BuildFrames()
 		}
 
 		// Kept records lie inside the SIZE extent, so the visible bounds are never larger than it.
-		const uint32_t uiSizeX = uiMaxX - uiMinX + 1;
-		const uint32_t uiSizeY = uiMaxY - uiMinY + 1;
-		const uint32_t uiSizeZ = uiMaxZ - uiMinZ + 1;
+		const uint32_t uiSizeX = bounds.m_uiMaxX - bounds.m_uiMinX + 1;
+		const uint32_t uiSizeY = bounds.m_uiMaxY - bounds.m_uiMinY + 1;
+		const uint32_t uiSizeZ = bounds.m_uiMaxZ - bounds.m_uiMinZ + 1;
 		frame.m_Size = glm::vec3(float(uiSizeX), float(uiSizeZ), float(uiSizeY));
-		frame.m_MinCorner = glm::vec3(float(uiMinX), float(uiMinZ), float(uiMinY));
+		frame.m_MinCorner = glm::vec3(float(bounds.m_uiMinX), float(bounds.m_uiMinZ), float(bounds.m_uiMinY));
 
-		frame.m_pColors.reset(new uint32_t[uiKept]);
-		frame.m_pPositions.reset(new uint32_t[uiKept]);
-		uint32_t* pColors = frame.m_pColors.get();
-		uint32_t* pPositions = frame.m_pPositions.get();
-
-		// One bit per cell of the bounds marks cells already taken by an earlier record.
-		const size_t uiCells = size_t(uiSizeX) * uiSizeY * uiSizeZ;
-		seen.assign((uiCells + 63) / 64, 0);
+		frame.m_pColors.reset(new uint32_t[bounds.m_uiKept]);
+		frame.m_pPositions.reset(new uint32_t[bounds.m_uiKept]);
 
 		uint32_t uiVisible = 0;
-		for (uint32_t i = 0; i < uiRecords; ++i)
+		if (bounds.m_bStrictlyOrdered && bounds.m_uiKept == uiRecords)
 		{
-			const VoxRecord& r = pRecords[i];
-			if (!isKept(r))
-				continue;
-			const uint32_t uiX = r.x - uiMinX;
-			const uint32_t uiY = r.y - uiMinY;
-			const uint32_t uiZ = r.z - uiMinZ;
-			const size_t uiCell = (size_t(uiX) * uiSizeY + uiY) * uiSizeZ + uiZ;
-			uint64_t& uiWord = seen[uiCell >> 6];
-			const uint64_t uiBit = uint64_t(1) << (uiCell & 63);
-			if (uiWord & uiBit)
-				continue;
-			uiWord |= uiBit;
-
-			// Y up: file z becomes y; x and z (file y) are mirrored.
-			const uint32_t uiPackedX = (uiSizeX - 1) - uiX;
-			const uint32_t uiPackedY = uiZ;
-			const uint32_t uiPackedZ = (uiSizeY - 1) - uiY;
-			pColors[uiVisible] = pPalette[r.i];
-			pPositions[uiVisible] = uiPackedX | uiPackedY << 8 | uiPackedZ << 16;
-			++uiVisible;
+			uiVisible = PackFrame<false, false>(pRecords, uiRecords, iExtentX, iExtentY, iExtentZ, pPalette, bounds,
+				nullptr, frame.m_pColors.get(), frame.m_pPositions.get());
+		}
+		else if (bounds.m_bStrictlyOrdered)
+		{
+			uiVisible = PackFrame<false, true>(pRecords, uiRecords, iExtentX, iExtentY, iExtentZ, pPalette, bounds,
+				nullptr, frame.m_pColors.get(), frame.m_pPositions.get());
+		}
+		else
+		{
+			// One bit per cell of the bounds marks cells already taken by an earlier record.
+			const size_t uiCells = size_t(uiSizeX) * uiSizeY * uiSizeZ;
+			seen.assign((uiCells + 63) / 64, 0);
+			uiVisible = PackFrame<true, true>(pRecords, uiRecords, iExtentX, iExtentY, iExtentZ, pPalette, bounds,
+				seen.data(), frame.m_pColors.get(), frame.m_pPositions.get());
 		}
 		frame.m_uiVisibleCount = uiVisible;
 	}

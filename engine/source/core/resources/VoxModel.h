@@ -22,6 +22,10 @@ class RenderContext;
 class ResourceManager;
 class SoundReference;
 class VoxModel;
+namespace tes::resources
+{
+class VoxSource;
+}
 
 // One XYZI record as stored in the file: file coordinates (Z up) and a palette index.
 struct VoxRecord
@@ -59,6 +63,7 @@ public:
 	// Parses a whole .vox file held in memory and builds its frames. On failure the error is printed, the
 	// frames are cleared and false is returned. Frame sounds are not read here.
 	bool Parse(const uint8_t* pData, size_t uiSize);
+	bool Parse(tes::resources::VoxSource& source);
 
 	// The palette in use: the file's when it had one, else the default palette.
 	const uint32_t* GetPalette() const { return m_bHasPalette ? m_FilePalette.data() : m_DefaultPalette.data(); }
@@ -74,7 +79,7 @@ public:
 	ResourceManager* m_pResourceManager = nullptr;
 
 private:
-	bool ParseChunks(const uint8_t* pData, size_t uiSize);
+	bool ParseChunks(tes::resources::VoxSource& source);
 	void BuildFrames();
 	void ReleaseFrame(VoxFrame& frame);
 	void LoadFrameSounds(const std::string& sPath);

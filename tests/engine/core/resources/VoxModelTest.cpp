@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
+#include <tuple>
 
 using tes::test::VoxFileBuilder;
 using tes::test::VoxVoxel;
@@ -242,4 +245,42 @@ TEST(VoxModel, ParsingAgainReplacesTheFrames)
 	ASSERT_TRUE(ParseInto(model, VoxFileBuilder().Model(1, 1, 1, {{0, 0, 0, 1}}).Model(1, 1, 1, {}).Build()));
 	ASSERT_TRUE(ParseInto(model, VoxFileBuilder().Model(1, 1, 1, {{0, 0, 0, 1}}).Build()));
 	EXPECT_EQ(model.m_Frames.size(), 1u);
+}
+
+TEST(VoxModel, RecordOrderDoesNotChangeTheBuiltFrame)
+{
+	// The same voxels sorted x-y-z, sorted z-y-x, and shuffled with repeats and hidden records mixed in.
+	std::vector<VoxVoxel> sorted;
+	for (uint8_t x = 1; x < 6; ++x)
+		for (uint8_t y = 0; y < 4; ++y)
+			for (uint8_t z = 2; z < 5; ++z)
+				if ((x + y + z) % 3 != 0)
+					sorted.push_back({x, y, z, uint8_t(1 + (x * 7 + y * 3 + z) % 200)});
+	std::vector<VoxVoxel> reversedAxes = sorted;
+	std::sort(reversedAxes.begin(), reversedAxes.end(), [](const VoxVoxel& a, const VoxVoxel& b) {
+		return std::tie(a.z, a.y, a.x) < std::tie(b.z, b.y, b.x);
+	});
+	std::vector<VoxVoxel> shuffled = sorted;
+	std::reverse(shuffled.begin(), shuffled.end());
+	std::swap(shuffled[1], shuffled[7]);
+	shuffled.push_back(VoxVoxel{shuffled[0].x, shuffled[0].y, shuffled[0].z, 250}); // repeat: dropped
+	shuffled.insert(shuffled.begin() + 3, VoxVoxel{0, 0, 0, 0});                     // hidden
+	shuffled.push_back(VoxVoxel{9, 9, 9, 1});                                         // outside SIZE
+
+	auto build = [](const std::vector<VoxVoxel>& voxels) {
+		VoxModel model("m.vox");
+		EXPECT_TRUE(ParseInto(model, VoxFileBuilder().Model(8, 8, 8, voxels).Build()));
+		const VoxFrame& frame = model.m_Frames.at(0);
+		std::set<std::pair<uint32_t, uint32_t>> cells;
+		for (uint32_t i = 0; i < frame.m_uiVisibleCount; ++i)
+			cells.emplace(frame.m_pPositions[i], frame.m_pColors[i]);
+		EXPECT_EQ(cells.size(), frame.m_uiVisibleCount);
+		EXPECT_EQ(frame.m_Size, glm::vec3(5, 3, 4));
+		EXPECT_EQ(frame.m_MinCorner, glm::vec3(1, 2, 0));
+		return cells;
+	};
+	const auto expected = build(sorted);
+	EXPECT_EQ(expected.size(), sorted.size());
+	EXPECT_EQ(build(reversedAxes), expected);
+	EXPECT_EQ(build(shuffled), expected);
 }
