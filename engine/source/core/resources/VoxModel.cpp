@@ -411,10 +411,12 @@ void VoxModel::BuildFrames()
 		if (!frame.m_pVoxels || frame.m_uiVoxelCount == 0)
 			continue;
 
-		// The SIZE extent in file axes (m_Size is stored Y up).
-		const int32_t iExtentX = std::min(int32_t(frame.m_Size.x), kMaxExtent);
-		const int32_t iExtentY = std::min(int32_t(frame.m_Size.z), kMaxExtent);
-		const int32_t iExtentZ = std::min(int32_t(frame.m_Size.y), kMaxExtent);
+		// The SIZE extent in file axes (m_Size is stored Y up), clamped before the conversion so that large
+		// sizes stay in range.
+		const float fMaxExtent = float(kMaxExtent);
+		const int32_t iExtentX = int32_t(std::min(frame.m_Size.x, fMaxExtent));
+		const int32_t iExtentY = int32_t(std::min(frame.m_Size.z, fMaxExtent));
+		const int32_t iExtentZ = int32_t(std::min(frame.m_Size.y, fMaxExtent));
 		const VoxRecord* pRecords = frame.m_pVoxels.get();
 		const uint32_t uiRecords = frame.m_uiVoxelCount;
 

@@ -122,6 +122,12 @@ TEST(VoxModel, FullExtentModelPacksEveryAxisIntoOneByte)
 	EXPECT_EQ(frame.m_Size, glm::vec3(256, 256, 256));
 	EXPECT_EQ(Unpack(frame.m_pPositions[0]), (Unpacked{255, 0, 255}));
 	EXPECT_EQ(Unpack(frame.m_pPositions[1]), (Unpacked{0, 255, 0}));
+
+	// A SIZE far beyond what a byte coordinate can reach only bounds nothing.
+	VoxModel huge("huge.vox");
+	ASSERT_TRUE(ParseInto(huge, VoxFileBuilder().Model(INT32_MAX, INT32_MAX, 300, {{4, 5, 6, 1}, {200, 5, 255, 1}}).Build()));
+	EXPECT_EQ(huge.m_Frames[0].m_uiVisibleCount, 2u);
+	EXPECT_EQ(huge.m_Frames[0].m_Size, glm::vec3(197, 250, 1));
 }
 
 TEST(VoxModel, RecordsOutsideSizeAndRepeatedCellsAreDropped)
