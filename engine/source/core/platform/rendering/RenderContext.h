@@ -1,6 +1,8 @@
 #pragma once
-// Placeholder for the render context: only the operations the frame loop calls.
+// Placeholder for the render context: what the frame loop and the resources call.
 class Camera;
+class TextureReference;
+class ModelManager;
 
 class RenderContext
 {
@@ -9,11 +11,17 @@ public:
 
 	virtual void Shutdown() {}
 	// Waits until the GPU has finished every submitted frame.
-	virtual void WaitForGpu() = 0;
+	virtual void WaitForGpu() {}
 	// Begins the render frame: empties the per-frame submission lists.
-	virtual void Clear() = 0;
+	virtual void Clear() {}
 	// Copies the camera's matrices into the frame's camera data.
-	virtual void SetCameraData(Camera* pCamera) = 0;
+	virtual void SetCameraData(Camera* pCamera) {}
 	// Records and submits the frame; true when a display frame was submitted.
-	virtual bool Present() = 0;
+	virtual bool Present() { return false; }
+	// Uploads the texture's image and fills its view, GPU handle and slot; a null or loaded texture is ignored.
+	virtual void LoadTexture(TextureReference* pTexture) {}
+	// Waits for the GPU, then gives the texture's slot back.
+	virtual void UnloadTexture(TextureReference* pTexture) {}
+
+	ModelManager* m_pModelManager = nullptr;
 };
