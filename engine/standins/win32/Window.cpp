@@ -32,6 +32,20 @@ bool IsLive(HWND hWnd)
 
 bool HasFrame(uint32_t uiStyle) { return (uiStyle & (WS_CAPTION | WS_THICKFRAME)) != 0; }
 
+// SDL keeps a minimum client size, so the procedure is asked for its limits whenever the frame or the
+// procedure's data change (SDL does not ask while the user drags the frame).
+void ApplySizeLimits(HWND hWnd)
+{
+	MINMAXINFO info;
+	SendMessage(hWnd, WM_GETMINMAXINFO, 0, LPARAM(reinterpret_cast<intptr_t>(&info)));
+	if (info.ptMinTrackSize.x > 0 && info.ptMinTrackSize.y > 0)
+	{
+		const RECT frame = FrameOf(hWnd->uiStyle);
+		SDL_SetWindowMinimumSize(hWnd->pWindow, std::max(1, int(info.ptMinTrackSize.x - frame.left - frame.right)),
+			std::max(1, int(info.ptMinTrackSize.y - frame.top - frame.bottom)));
+	}
+}
+
 // Applies the style's decorations to the SDL window; the client size stays.
 void ApplyStyle(NativeWindow& window)
 {
@@ -113,14 +127,7 @@ HWND CreateWindowEx(uint32_t, const char* pClassName, const char* pTitle, uint32
 	HWND hWnd = pWindow.get();
 	Windows().push_back(std::move(pWindow));
 
-	// As on creation elsewhere, the procedure is asked for its size limits once.
-	MINMAXINFO info;
-	SendMessage(hWnd, WM_GETMINMAXINFO, 0, LPARAM(reinterpret_cast<intptr_t>(&info)));
-	if (info.ptMinTrackSize.x > 0 && info.ptMinTrackSize.y > 0)
-	{
-		SDL_SetWindowMinimumSize(hWnd->pWindow, std::max(1, int(info.ptMinTrackSize.x - frame.left - frame.right)),
-			std::max(1, int(info.ptMinTrackSize.y - frame.top - frame.bottom)));
-	}
+	ApplySizeLimits(hWnd);
 	return hWnd;
 }
 
@@ -213,11 +220,13 @@ intptr_t SetWindowLongPtr(HWND hWnd, int iIndex, intptr_t value)
 		previous = intptr_t(hWnd->uiStyle);
 		hWnd->uiStyle = uint32_t(value);
 		ApplyStyle(*hWnd);
+		ApplySizeLimits(hWnd);
 	}
 	else if (iIndex == GWLP_USERDATA)
 	{
 		previous = hWnd->userData;
 		hWnd->userData = value;
+		ApplySizeLimits(hWnd);
 	}
 	return previous;
 }
