@@ -205,7 +205,9 @@ TEST_F(Win32Test, MonitorsRawInputAndClipboard)
 
 	// The offscreen driver may have no clipboard; when it takes text, it gives it back.
 	if (w32::SetClipboardText("voxel"))
+	{
 		EXPECT_EQ(w32::GetClipboardText(), "voxel");
+	}
 }
 
 TEST(DebugOutput, GoesToStderrAndTheBreakAborts)

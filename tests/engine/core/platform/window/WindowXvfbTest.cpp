@@ -13,6 +13,9 @@
 
 extern char** environ;
 
+// SDL's X11 driver starts the system's D-Bus client, which keeps one buffer until exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace
 {
 bool FileExists(const std::string& sPath)
