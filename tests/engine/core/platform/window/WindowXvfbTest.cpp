@@ -1,6 +1,7 @@
 // One real window on an X server: a private Xvfb when one is installed, else the current display.
 #include "WindowTestFixture.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -49,42 +50,48 @@ protected:
 		}
 	}
 
+	// Xvfb picks a free display itself and reports its number through a pipe, so parallel tests never share one.
 	bool StartXvfb()
 	{
 		const char* pXvfb = "/usr/bin/Xvfb";
 		if (!FileExists(pXvfb))
 			return false;
-		for (int iDisplay = 91; iDisplay < 160; ++iDisplay)
+		int pipeFds[2];
+		if (pipe(pipeFds) != 0)
+			return false;
+		const std::string sFd = std::to_string(pipeFds[1]);
+		char* argv[] = {const_cast<char*>(pXvfb), const_cast<char*>("-displayfd"), const_cast<char*>(sFd.c_str()),
+			const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("1600x900x24"),
+			const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
+		pid_t iPid = 0;
+		const bool bSpawned = posix_spawn(&iPid, pXvfb, nullptr, nullptr, argv, environ) == 0;
+		close(pipeFds[1]);
+		std::string sDisplay;
+		if (bSpawned)
 		{
-			const std::string sNumber = std::to_string(iDisplay);
-			if (FileExists("/tmp/.X" + sNumber + "-lock") || FileExists("/tmp/.X11-unix/X" + sNumber))
-				continue;
-			const std::string sDisplay = ":" + sNumber;
-			char* argv[] = {const_cast<char*>(pXvfb), const_cast<char*>(sDisplay.c_str()),
-				const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("1600x900x24"),
-				const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
-			pid_t iPid = 0;
-			if (posix_spawn(&iPid, pXvfb, nullptr, nullptr, argv, environ) != 0)
-				return false;
-			for (int iWait = 0; iWait < 100; ++iWait)
+			pollfd readable{pipeFds[0], POLLIN, 0};
+			char buffer[32];
+			while (sDisplay.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0)
 			{
-				if (FileExists("/tmp/.X11-unix/X" + sNumber))
-				{
-					m_iXvfbPid = iPid;
-					setenv("DISPLAY", sDisplay.c_str(), 1);
-					return true;
-				}
-				if (waitpid(iPid, nullptr, WNOHANG) == iPid)
-					break; // lost the race for this display number
-				std::this_thread::sleep_for(std::chrono::milliseconds(50));
-			}
-			if (m_iXvfbPid <= 0 && waitpid(iPid, nullptr, WNOHANG) == 0)
-			{
-				kill(iPid, SIGTERM);
-				waitpid(iPid, nullptr, 0);
+				const ssize_t iRead = read(pipeFds[0], buffer, sizeof(buffer));
+				if (iRead <= 0)
+					break;
+				sDisplay.append(buffer, size_t(iRead));
 			}
 		}
-		return false;
+		close(pipeFds[0]);
+		if (!bSpawned)
+			return false;
+		if (sDisplay.empty() || sDisplay.find('\n') == std::string::npos)
+		{
+			kill(iPid, SIGTERM);
+			waitpid(iPid, nullptr, 0);
+			return false;
+		}
+		sDisplay.resize(sDisplay.find('\n'));
+		m_iXvfbPid = iPid;
+		setenv("DISPLAY", (":" + sDisplay).c_str(), 1);
+		return true;
 	}
 
 	pid_t m_iXvfbPid = -1;
@@ -105,4 +112,20 @@ TEST_F(XvfbWindowTest, RealWindowOpensPumpsAndCloses)
 	PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
 	m_pWindow->Poll();
 	EXPECT_TRUE(m_pApplication->IsQuitRequested());
+}
+
+TEST_F(XvfbWindowTest, FullscreenRoundTripKeepsTheClientArea)
+{
+	OpenWindow();
+	m_pWindow->Poll();
+	for (int iRound = 0; iRound < 2; ++iRound)
+	{
+		GetSettings().SetFullscreen(true);
+		m_pWindow->Poll();
+		EXPECT_EQ(m_pWindow->GetClientSize(), MonitorSize());
+		GetSettings().SetFullscreen(false);
+		m_pWindow->Poll();
+		EXPECT_EQ(m_pWindow->GetClientSize(), glm::ivec2(1280, 720)) << "round " << iRound;
+		EXPECT_EQ(m_pWindow->m_ClientSize, glm::ivec2(1280, 720));
+	}
 }
