@@ -30,8 +30,27 @@ void InputBindingHandlerInterface::GetControllers(std::vector<InputController*>&
 		controllers.push_back(pGamePad);
 }
 
+namespace
+{
+int CountMatches(const InputActionTrigger& trigger, int iSlot, const std::vector<InputController*>& controllers)
+{
+	int iMatches = 0;
+	for (int iKey : trigger.m_Keys)
+	{
+		for (const InputController* pController : controllers)
+		{
+			if (pController->GetButtonState(iKey) == iSlot)
+				++iMatches;
+		}
+	}
+	return iMatches;
+}
+} // namespace
+
 void InputBindingHandlerInterface::UpdateBindings(InputBindingMap& map)
 {
+	std::vector<InputController*> controllers;
+	GetControllers(controllers);
 	// By index: the action list is read afresh after every slot.
 	for (size_t i = 0; i < map.m_Actions.size(); ++i)
 	{
@@ -39,7 +58,9 @@ void InputBindingHandlerInterface::UpdateBindings(InputBindingMap& map)
 		{
 			if (i >= map.m_Actions.size())
 				return;
-			UpdateActionTrigger(map.m_Actions[i].m_Triggers[size_t(iSlot)], iSlot);
+			// Device states do not change while callbacks run, so the matches are counted first and fired after.
+			const InputActionTrigger& trigger = map.m_Actions[i].m_Triggers[size_t(iSlot)];
+			trigger.Fire(CountMatches(trigger, iSlot, controllers));
 		}
 	}
 }
@@ -48,17 +69,7 @@ void InputBindingHandlerInterface::UpdateActionTrigger(InputActionTrigger& trigg
 {
 	std::vector<InputController*> controllers;
 	GetControllers(controllers);
-	// Device states do not change while callbacks run, so the matches are counted first and fired after.
-	int iMatches = 0;
-	for (int iKey : trigger.m_Keys)
-	{
-		for (InputController* pController : controllers)
-		{
-			if (pController->GetButtonState(iKey) == iSlot)
-				++iMatches;
-		}
-	}
-	trigger.Fire(iMatches);
+	trigger.Fire(CountMatches(trigger, iSlot, controllers));
 }
 
 std::pair<bool, float> InputBindingHandlerInterface::GetAxisValue(const InputBindingAxis& axis)
