@@ -1,5 +1,10 @@
 #pragma once
-// Placeholder for the engine settings: the values the platform and the frame loop read, with their defaults.
+// Placeholder for the engine settings: the values the platform, the window and the frame loop read, with their defaults.
+#include "core/Delegate.h"
+
+#include <glm/glm.hpp>
+#include <string>
+
 enum E_PlatformType : int
 {
 	PT_WINDOWS = 0,
@@ -40,4 +45,16 @@ public:
 	E_AudioAPI m_eAudioApiType = AA_FMOD;
 	double m_dFixedTimeStep = 1.0 / 60.0;
 	double m_dFrameLimit = 0.005;
+	bool GetFullscreen() const { return m_bFullscreen; }
+	// Stores the flag and always broadcasts it, changed or not.
+	void SetFullscreen(bool bFullscreen)
+	{
+		m_bFullscreen = bFullscreen;
+		m_OnFullscreenChanged.Broadcast(bFullscreen);
+	}
+
+	glm::uvec2 m_InitialWindowSize = glm::uvec2(1280, 720);
+	Delegate<void(bool)> m_OnFullscreenChanged;
+	std::string m_sTitle = "Glimmerdax";
+	bool m_bFullscreen = false;
 };

@@ -50,7 +50,13 @@ class FakeWindowContext : public WindowContext
 {
 public:
 	explicit FakeWindowContext(CallLog* pLog) : WindowContext(nullptr), m_pLog(pLog) {}
+	void Initialize() override {}
+	void* GetNativeHandle() override { return nullptr; }
 	void Poll() override { m_pLog->Add("Poll"); }
+	void UpdatePosition() override {}
+	void UpdateSize(unsigned, unsigned, glm::ivec2) override {}
+	void SetFullscreen(bool) override {}
+	glm::ivec2 GetClientSize() const override { return {0, 0}; }
 
 	CallLog* m_pLog;
 };

@@ -1,5 +1,9 @@
 #pragma once
-// Placeholder for the render context: what the frame loop and the resources call.
+// Placeholder for the render context: what the frame loop, the resources and the window context use.
+#include "core/Delegate.h"
+
+#include <glm/glm.hpp>
+
 class Camera;
 class TextureReference;
 class ModelManager;
@@ -24,4 +28,9 @@ public:
 	virtual void UnloadTexture(TextureReference* pTexture) {}
 
 	ModelManager* m_pModelManager = nullptr;
+	// Resizes the render target; false when the size did not change.
+	virtual bool Resize(unsigned uiWidth, unsigned uiHeight) { return false; }
+
+	Delegate<void(bool)> m_OnFullscreenChanged;
+	Delegate<void(unsigned, unsigned, glm::ivec2)> m_OnResize;
 };
