@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 
@@ -20,6 +21,13 @@ bool IsFinite(const Vector& v)
 
 Result ReadFile(const char* pPath, std::vector<uint8_t>& bytes)
 {
+	// Only regular files: a directory cannot be read, and opening a pipe could block for good.
+	std::error_code error;
+	const std::filesystem::file_status status = std::filesystem::status(pPath, error);
+	if (error || !std::filesystem::exists(status))
+		return ERR_FILE_NOTFOUND;
+	if (!std::filesystem::is_regular_file(status))
+		return ERR_FILE_BAD;
 	std::ifstream file(pPath, std::ios::binary | std::ios::ate);
 	if (!file)
 		return ERR_FILE_NOTFOUND;
