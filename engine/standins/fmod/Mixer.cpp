@@ -116,6 +116,6 @@ void MixBlock(System::Impl& system, float* pStereo, unsigned uiFrames)
 			system.EndSlot(uiSlot);
 	}
 	for (size_t i = 0; i < static_cast<size_t>(uiFrames) * 2; ++i)
-		pStereo[i] = std::clamp(pStereo[i], -1.0f, 1.0f);
+		pStereo[i] = std::isfinite(pStereo[i]) ? std::clamp(pStereo[i], -1.0f, 1.0f) : 0.0f;
 }
 } // namespace fmodcore::detail

@@ -136,6 +136,32 @@ TEST_F(SoundFilesTest, MissingOrMalformedFilesFailWithoutTouchingTheSlot)
 	EXPECT_GT(out.Rms(Frames(0.01), Frames(0.08)), 0.3);
 }
 
+// The comment header's lengths are checked before the decoder trusts them: a vendor length of 0xffffffff
+// or a comment count it cannot allocate once made it write out of its buffer or read through a null list.
+TEST_F(SoundFilesTest, CommentHeadersWithImpossibleLengthsAreRefused)
+{
+	const std::vector<char> good = ReadBytes(fmodtest::DataPath("Tone_Short.ogg"));
+	const size_t uiPage = 58; // the first page: 27 + 1 + 30 bytes
+	const size_t uiPacket = uiPage + 27 + static_cast<uint8_t>(good[uiPage + 26]);
+	ASSERT_EQ(good[uiPacket], 3);
+	auto Put32 = [](std::vector<char>& bytes, size_t uiAt, uint32_t uiValue) {
+		for (int i = 0; i < 4; ++i)
+			bytes[uiAt + i] = static_cast<char>(uiValue >> (8 * i));
+	};
+	const uint32_t uiVendor = static_cast<uint8_t>(good[uiPacket + 7]) | static_cast<uint8_t>(good[uiPacket + 8]) << 8;
+
+	std::vector<char> vendor = good;
+	Put32(vendor, uiPacket + 7, 0xffffffffu);
+	std::vector<char> count = good;
+	Put32(count, uiPacket + 11 + uiVendor, 0x7fffffffu);
+	for (const std::vector<char>* pBytes : {&vendor, &count})
+	{
+		Sound* pSound = nullptr;
+		EXPECT_EQ(CreateFromBytes(*pBytes, &pSound), ERR_FORMAT);
+		EXPECT_EQ(pSound, nullptr);
+	}
+}
+
 TEST_F(SoundFilesTest, SoundsNeedAnInitializedSystem)
 {
 	System* pSystem = nullptr;
