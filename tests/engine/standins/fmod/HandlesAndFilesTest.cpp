@@ -54,13 +54,28 @@ TEST_F(HandlesTest, WhenEverySlotIsBusyTheOldestPlayIsStolen)
 	EXPECT_EQ(pNewest->isPlaying(&bPlaying), OK);
 }
 
-TEST_F(HandlesTest, ForeignAndNullHandlesAreRefused)
+TEST_F(HandlesTest, HandlesOfAnotherSystemStayItsOwn)
 {
-	Channel* pNull = nullptr;
-	bool bPlaying = true;
-	EXPECT_EQ(pNull->isPlaying(&bPlaying), ERR_INVALID_HANDLE);
-	int iNotAChannel = 0;
-	EXPECT_EQ(reinterpret_cast<Channel*>(&iNotAChannel)->stop(), ERR_INVALID_HANDLE);
+	System* pOther = nullptr;
+	ASSERT_EQ(System_Create(&pOther), OK);
+	ASSERT_EQ(pOther->setOutput(OUTPUTTYPE_NOSOUND), OK);
+	ASSERT_EQ(pOther->init(512, INIT_NORMAL, nullptr), OK);
+	Sound* pOtherSound = nullptr;
+	ASSERT_EQ(pOther->createSound(fmodtest::DataPath("Tone440_1s.ogg").c_str(), MODE_DEFAULT, nullptr, &pOtherSound), OK);
+	EXPECT_EQ(m_pSystem->playSound(pOtherSound, nullptr, false, nullptr), ERR_INVALID_HANDLE);
+	Channel* pOtherChannel = nullptr;
+	ASSERT_EQ(pOther->playSound(pOtherSound, nullptr, false, &pOtherChannel), OK);
+
+	Channel* pMine = Play(Load("Tone440_1s.ogg"));
+	EXPECT_EQ(pOtherChannel->setVolume(0.25f), OK);
+	float fVolume = 0.0f;
+	pMine->getVolume(&fVolume);
+	EXPECT_FLOAT_EQ(fVolume, 1.0f);
+
+	pOther->release();
+	EXPECT_EQ(pOtherChannel->stop(), ERR_INVALID_HANDLE);
+	EXPECT_EQ(pMine->setVolume(0.5f), OK);
+	pOtherSound->release();
 	EXPECT_EQ(m_pSystem->playSound(nullptr, nullptr, false, nullptr), ERR_INVALID_HANDLE);
 }
 
@@ -68,7 +83,7 @@ TEST_F(HandlesTest, ReleasingASoundStopsItsChannels)
 {
 	Sound* pSound = Load("Tone440_1s.ogg");
 	Channel* pChannel = Play(pSound);
-	ASSERT_EQ(pSound->release(), OK);
+	Release(pSound);
 	bool bPlaying = true;
 	EXPECT_EQ(pChannel->isPlaying(&bPlaying), ERR_INVALID_HANDLE);
 	const fmodtest::Rendered out = Render(0.05);
@@ -85,7 +100,7 @@ TEST_F(HandlesTest, SoundsAndHandlesOutliveTheirSystemSafely)
 	unsigned int uiLength = 0;
 	EXPECT_EQ(pSound->getLength(&uiLength, TIMEUNIT_PCM), OK);
 	EXPECT_EQ(uiLength, 44100u);
-	EXPECT_EQ(pSound->release(), OK);
+	Release(pSound);
 }
 
 class SoundFilesTest : public LoopbackTest
@@ -134,6 +149,7 @@ TEST_F(SoundFilesTest, MissingOrMalformedFilesFailWithoutTouchingTheSlot)
 	Play(pSound);
 	const fmodtest::Rendered out = Render(0.1);
 	EXPECT_GT(out.Rms(Frames(0.01), Frames(0.08)), 0.3);
+	pSound->release();
 }
 
 // The comment header's lengths are checked before the decoder trusts them: a vendor length of 0xffffffff

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -38,8 +39,17 @@ protected:
 	void SetUp() override { Open(512); }
 	void TearDown() override
 	{
+		for (fmodcore::Sound* pSound : m_Loaded)
+			pSound->release();
 		if (m_pSystem)
 			m_pSystem->release();
+	}
+
+	// Releases a sound Load made, before the end of the test.
+	void Release(fmodcore::Sound* pSound)
+	{
+		m_Loaded.erase(std::remove(m_Loaded.begin(), m_Loaded.end(), pSound), m_Loaded.end());
+		EXPECT_EQ(pSound->release(), fmodcore::OK);
 	}
 
 	void Open(int iChannels)
@@ -56,6 +66,8 @@ protected:
 	{
 		fmodcore::Sound* pSound = nullptr;
 		EXPECT_EQ(m_pSystem->createSound(DataPath(sName).c_str(), uiMode, nullptr, &pSound), fmodcore::OK) << sName;
+		if (pSound)
+			m_Loaded.push_back(pSound);
 		return pSound;
 	}
 
@@ -77,5 +89,6 @@ protected:
 	static size_t Frames(double dSeconds) { return static_cast<size_t>(dSeconds * kRate); }
 
 	fmodcore::System* m_pSystem = nullptr;
+	std::vector<fmodcore::Sound*> m_Loaded;
 };
 } // namespace fmodtest
