@@ -37,9 +37,12 @@ const detail::DecodedSound& PcmOf(const detail::ChannelSlot& slot)
 } // namespace
 
 // Every call starts by tracing the handle; a stale one stops there with ERR_INVALID_HANDLE.
+// The System stays locked until the call returns.
 #define FMOD_RESOLVE(pSlot)                                                         \
-	System::Impl* pSystem = nullptr;                                                \
-	detail::ChannelSlot* pSlot = detail::ResolveChannel(this, &pSystem);            \
+	detail::ResolvedChannel resolved = detail::ResolveChannel(this);                \
+	System::Impl* pSystem = resolved.pSystem;                                       \
+	detail::ChannelSlot* pSlot = resolved.pSlot;                                    \
+	(void)pSystem;                                                                  \
 	if (!pSlot)                                                                     \
 		return ERR_INVALID_HANDLE;
 
@@ -68,8 +71,8 @@ Result Channel::getPaused(bool* pPaused)
 
 Result Channel::isPlaying(bool* pPlaying)
 {
-	System::Impl* pSystem = nullptr;
-	detail::ChannelSlot* pSlot = detail::ResolveChannel(this, &pSystem);
+	const detail::ResolvedChannel resolved = detail::ResolveChannel(this);
+	const detail::ChannelSlot* pSlot = resolved.pSlot;
 	if (pPlaying)
 		*pPlaying = pSlot != nullptr;
 	if (!pSlot)

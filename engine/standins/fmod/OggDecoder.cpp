@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <mutex>
 
 // stb_vorbis is compiled here, once, with its stdio entry points left out (sounds arrive as memory images).
 #define STB_VORBIS_NO_STDIO 1
@@ -130,7 +131,13 @@ Result DecodeOgg(const uint8_t* pData, size_t uiSize, size_t uiMaxSamples, Decod
 		pArena.reset(new char[uiArenaSize]);
 		stb_vorbis_alloc arena{pArena.get(), static_cast<int>(uiArenaSize)};
 		int iError = 0;
-		pVorbis.reset(stb_vorbis_open_memory(pData, static_cast<int>(uiSize), &iError, &arena));
+		{
+			// Opening rebuilds stb_vorbis's one global table (its CRC table); decoders on several threads
+			// must not do that at the same time.
+			static std::mutex s_OpenLock;
+			std::lock_guard<std::mutex> lock(s_OpenLock);
+			pVorbis.reset(stb_vorbis_open_memory(pData, static_cast<int>(uiSize), &iError, &arena));
+		}
 		if (pVorbis)
 			break;
 		if (iError != VORBIS_outofmem)

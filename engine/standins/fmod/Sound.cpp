@@ -9,6 +9,7 @@ Result Sound::release()
 	if (m_pSystem)
 	{
 		System::Impl& system = *m_pSystem->m_pImpl;
+		std::lock_guard<std::mutex> lock(system.Lock);
 		for (uint32_t i = 0; i < system.Slots.size(); ++i)
 			if (system.Slots[i].bActive && system.Slots[i].pSound == this)
 				system.EndSlot(i);

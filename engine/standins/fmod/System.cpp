@@ -87,18 +87,21 @@ Result System::release()
 		std::lock_guard<std::mutex> lock(g_SystemsLock);
 		g_Systems.erase(std::remove(g_Systems.begin(), g_Systems.end(), m_pImpl), g_Systems.end());
 	}
+	std::unique_lock<std::mutex> lock(m_pImpl->Lock);
 	m_pImpl->StopAll();
 	// Sounds outlive the System until their own release; they just stop belonging to it.
 	for (Sound* pSound : m_pImpl->LiveSounds)
 		pSound->m_pSystem = nullptr;
 	m_pImpl->LiveSounds.clear();
 	m_pImpl->Output.Close();
+	lock.unlock();
 	delete this;
 	return OK;
 }
 
 Result System::setOutput(OutputType eOutput)
 {
+	std::lock_guard<std::mutex> lock(m_pImpl->Lock);
 	if (m_pImpl->bInitialized)
 		return ERR_INITIALIZED;
 	if (eOutput != OUTPUTTYPE_AUTODETECT && eOutput != OUTPUTTYPE_NOSOUND && eOutput != OUTPUTTYPE_LOOPBACK_NRT &&
@@ -111,6 +114,7 @@ Result System::setOutput(OutputType eOutput)
 
 Result System::getOutput(OutputType* pOutput)
 {
+	std::lock_guard<std::mutex> lock(m_pImpl->Lock);
 	if (!pOutput)
 		return ERR_INVALID_PARAM;
 	*pOutput = m_pImpl->eOutput;
@@ -120,6 +124,7 @@ Result System::getOutput(OutputType* pOutput)
 Result System::init(int iMaxChannels, InitFlags, void*)
 {
 	Impl& impl = *m_pImpl;
+	std::unique_lock<std::mutex> lock(impl.Lock);
 	if (impl.bInitialized)
 		return ERR_INITIALIZED;
 	if (iMaxChannels < 1 || iMaxChannels > 4096)
@@ -158,8 +163,9 @@ Result System::init(int iMaxChannels, InitFlags, void*)
 	impl.MixBuffer.assign(detail::kMixBlockFrames * 2, 0.0f);
 	impl.LastUpdate = std::chrono::steady_clock::now();
 	impl.bInitialized = true;
+	lock.unlock();
 	{
-		std::lock_guard<std::mutex> lock(g_SystemsLock);
+		std::lock_guard<std::mutex> systems(g_SystemsLock);
 		g_Systems.push_back(m_pImpl);
 	}
 	return OK;
@@ -167,6 +173,7 @@ Result System::init(int iMaxChannels, InitFlags, void*)
 
 Result System::update()
 {
+	std::lock_guard<std::mutex> lock(m_pImpl->Lock);
 	Impl& impl = *m_pImpl;
 	if (!impl.bInitialized)
 		return ERR_UNINITIALIZED;
@@ -199,6 +206,7 @@ Result System::update()
 
 Result System::renderSamples(float* pStereo, unsigned int uiFrames)
 {
+	std::lock_guard<std::mutex> lock(m_pImpl->Lock);
 	Impl& impl = *m_pImpl;
 	if (!impl.bInitialized)
 		return ERR_UNINITIALIZED;
@@ -221,6 +229,7 @@ Result System::renderSamples(float* pStereo, unsigned int uiFrames)
 
 Result System::set3DSettings(float fDopplerScale, float fDistanceFactor, float fRolloffScale)
 {
+	std::lock_guard<std::mutex> lock(m_pImpl->Lock);
 	if (!std::isfinite(fDopplerScale) || !std::isfinite(fDistanceFactor) || !std::isfinite(fRolloffScale) ||
 		fDopplerScale < 0.0f || fDistanceFactor <= 0.0f || fRolloffScale < 0.0f)
 		return ERR_INVALID_PARAM;
@@ -232,6 +241,7 @@ Result System::set3DSettings(float fDopplerScale, float fDistanceFactor, float f
 
 Result System::get3DSettings(float* pDopplerScale, float* pDistanceFactor, float* pRolloffScale)
 {
+	std::lock_guard<std::mutex> lock(m_pImpl->Lock);
 	if (pDopplerScale)
 		*pDopplerScale = m_pImpl->fDopplerScale;
 	if (pDistanceFactor)
@@ -249,6 +259,7 @@ Result System::set3DListenerAttributes(
 	for (const Vector* pVector : {pPosition, pVelocity, pForward, pUp})
 		if (pVector && !IsFinite(*pVector))
 			return ERR_INVALID_PARAM;
+	std::lock_guard<std::mutex> lock(m_pImpl->Lock);
 	detail::Listener& listener = m_pImpl->Listener;
 	if (pPosition)
 		listener.vPosition = *pPosition;
@@ -263,8 +274,11 @@ Result System::set3DListenerAttributes(
 
 Result System::createSound(const char* pNameOrData, Mode uiMode, CreateSoundExInfo* pExInfo, Sound** ppSound)
 {
-	if (!m_pImpl->bInitialized)
-		return ERR_UNINITIALIZED;
+	{
+		std::lock_guard<std::mutex> lock(m_pImpl->Lock);
+		if (!m_pImpl->bInitialized)
+			return ERR_UNINITIALIZED;
+	}
 	if (!pNameOrData || !ppSound)
 		return ERR_INVALID_PARAM;
 
@@ -293,9 +307,11 @@ Result System::createSound(const char* pNameOrData, Mode uiMode, CreateSoundExIn
 		return eDecoded;
 	pData->uiMode = uiMode & (MODE_LOOP_OFF | MODE_LOOP_NORMAL | MODE_2D | MODE_3D | MODE_CREATESAMPLE);
 
+	// Reading and decoding ran unlocked; only the registration needs the System.
 	Sound* pSound = new Sound();
 	pSound->m_pData = pData.release();
 	pSound->m_pSystem = this;
+	std::lock_guard<std::mutex> lock(m_pImpl->Lock);
 	m_pImpl->LiveSounds.insert(pSound);
 	*ppSound = pSound;
 	return OK;
@@ -303,6 +319,7 @@ Result System::createSound(const char* pNameOrData, Mode uiMode, CreateSoundExIn
 
 Result System::playSound(Sound* pSound, ChannelGroup* pGroup, bool bPaused, Channel** ppChannel)
 {
+	std::lock_guard<std::mutex> lock(m_pImpl->Lock);
 	Impl& impl = *m_pImpl;
 	if (!impl.bInitialized)
 		return ERR_UNINITIALIZED;
@@ -348,6 +365,7 @@ Result System::playSound(Sound* pSound, ChannelGroup* pGroup, bool bPaused, Chan
 
 Result System::getChannelsPlaying(int* pChannels)
 {
+	std::lock_guard<std::mutex> lock(m_pImpl->Lock);
 	if (!pChannels)
 		return ERR_INVALID_PARAM;
 	int iCount = 0;
@@ -410,20 +428,25 @@ void System::Impl::MixAndQueue(unsigned uiFrames)
 
 namespace detail
 {
-ChannelSlot* ResolveChannel(const Channel* pChannel, System::Impl** ppSystem)
+ResolvedChannel ResolveChannel(const Channel* pChannel)
 {
+	ResolvedChannel resolved;
 	if (!pChannel)
-		return nullptr;
-	std::lock_guard<std::mutex> lock(g_SystemsLock);
+		return resolved;
+	// Lock order: the System list, then one System.
+	std::lock_guard<std::mutex> systems(g_SystemsLock);
 	for (System::Impl* pImpl : g_Systems)
 	{
+		std::unique_lock<std::mutex> lock(pImpl->Lock);
 		if (ChannelSlot* pSlot = pImpl->Resolve(pChannel))
 		{
-			*ppSystem = pImpl;
-			return pSlot;
+			resolved.pSystem = pImpl;
+			resolved.pSlot = pSlot;
+			resolved.Lock = std::move(lock);
+			return resolved;
 		}
 	}
-	return nullptr;
+	return resolved;
 }
 } // namespace detail
 } // namespace fmodcore

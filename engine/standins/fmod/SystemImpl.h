@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <unordered_set>
 #include <vector>
 
@@ -60,6 +61,8 @@ void MixBlock(System::Impl& system, float* pStereo, unsigned uiFrames);
 
 struct System::Impl
 {
+	// Guards everything below: sounds may be created on worker threads while the main thread mixes.
+	std::mutex Lock;
 	System* pOwner = nullptr;
 	bool bInitialized = false;
 	OutputType eRequestedOutput = OUTPUTTYPE_AUTODETECT;
@@ -92,7 +95,14 @@ struct System::Impl
 
 namespace detail
 {
-// The System and live slot a channel handle names, from every living System; null when stale.
-ChannelSlot* ResolveChannel(const Channel* pChannel, System::Impl** ppSystem);
+// The System and live slot a channel handle names, from every living System, with that System locked;
+// pSlot is null when the handle is stale.
+struct ResolvedChannel
+{
+	System::Impl* pSystem = nullptr;
+	ChannelSlot* pSlot = nullptr;
+	std::unique_lock<std::mutex> Lock;
+};
+ResolvedChannel ResolveChannel(const Channel* pChannel);
 } // namespace detail
 } // namespace fmodcore
