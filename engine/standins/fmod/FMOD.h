@@ -5,7 +5,9 @@
 // Contract:
 // - Every call returns a Result; OK on success. Out-parameters are written only on OK unless a call says otherwise.
 // - System_Create makes a System; System::release destroys it (every channel stops, every live Sound is detached
-//   and stays valid until its own release). Main thread only: nothing here locks.
+//   and stays valid until its own release). Calls may come from any thread: each System has one lock, and
+//   createSound reads and decodes outside it, so worker threads can load sounds while the main thread mixes.
+//   Releasing a System must not race with other calls on it or its sounds.
 // - Output: AUTODETECT opens the default OpenAL device and, when there is none, falls back to NOSOUND, so a
 //   machine without sound still loads sounds and plays channels silently, in real time. LOOPBACK_NRT renders
 //   through OpenAL Soft's loopback device only when System::renderSamples asks (tests, offline renders).

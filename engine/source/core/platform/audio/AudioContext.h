@@ -12,7 +12,7 @@
 // - The context holds one reference on m_pCurrentMusic; it gives it back (the release event) when the music
 //   is stopped or replaced.
 // - Positions and lengths are in seconds, loop points in PCM samples, vectors in world units (100 per metre).
-// - Main thread only.
+// - Main thread only, except CreateSound, which may run on a worker thread (worlds load asynchronously).
 #include <glm/vec3.hpp>
 
 #include <string>
