@@ -4,12 +4,12 @@
 
 namespace tes::test
 {
-bool FakeAudioContext::CreateSound(const std::string& sPath, FMOD::Sound** ppSound, bool b3D)
+bool FakeAudioContext::CreateSound(const std::string& sPath, fmodcore::Sound** ppSound, bool b3D)
 {
 	m_Created.emplace_back(sPath, b3D);
 	if (!m_Existing.count(sPath))
 		return false;
-	*ppSound = reinterpret_cast<FMOD::Sound*>(m_uiNextSound);
+	*ppSound = reinterpret_cast<fmodcore::Sound*>(m_uiNextSound);
 	m_uiNextSound += 16;
 	m_Live.insert(*ppSound);
 	return true;
@@ -20,7 +20,7 @@ float FakeAudioContext::GetLength(FMODSoundReference*)
 	return 2.5f;
 }
 
-void FakeAudioContext::ReleaseSound(FMOD::Sound* pSound)
+void FakeAudioContext::ReleaseSound(fmodcore::Sound* pSound)
 {
 	m_Live.erase(pSound);
 	++m_iReleased;

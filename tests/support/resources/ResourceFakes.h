@@ -1,7 +1,7 @@
 #pragma once
 // Fakes behind the resource manager's load seams: the application's file system, audio and render contexts.
 #include "core/Application.h"
-#include "core/platform/audio/AudioContext.h"
+#include "audio/NullAudioContext.h"
 #include "core/platform/rendering/RenderContext.h"
 #include "core/platform/rendering/managers/ModelManager.h"
 #include "resources/MemoryFileSystem.h"
@@ -13,16 +13,16 @@
 namespace tes::test
 {
 // Creates a sound for every path in m_Existing; sound handles are fake addresses, never dereferenced.
-class FakeAudioContext : public AudioContext
+class FakeAudioContext : public NullAudioContext
 {
 public:
-	bool CreateSound(const std::string& sPath, FMOD::Sound** ppSound, bool b3D) override;
+	bool CreateSound(const std::string& sPath, fmodcore::Sound** ppSound, bool b3D) override;
 	float GetLength(FMODSoundReference* pSound) override;
-	void ReleaseSound(FMOD::Sound* pSound) override;
+	void ReleaseSound(fmodcore::Sound* pSound) override;
 
 	std::set<std::string> m_Existing;
 	std::vector<std::pair<std::string, bool>> m_Created; // path, 3D
-	std::set<FMOD::Sound*> m_Live;
+	std::set<fmodcore::Sound*> m_Live;
 	int m_iReleased = 0;
 	uintptr_t m_uiNextSound = 0x1000;
 };

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace FMOD
+namespace fmodcore
 {
 class Sound;
 }
@@ -30,7 +30,7 @@ public:
 	bool Load(const std::string& sPath) override;
 	void Unload() override;
 
-	FMOD::Sound* m_pSound = nullptr;
+	fmodcore::Sound* m_pSound = nullptr;
 	AudioContext* m_pAudioContext = nullptr;
 	uint32_t m_uiLoopStart = 0;
 	uint32_t m_uiLoopEnd = 0;
