@@ -181,6 +181,7 @@ bool PrepareDraw( VulkanDevice& vk, GraphicsCommandList::Impl& impl ) {
 	if ( impl.bPipelineDirty ) {
 		vkCmdBindPipeline( impl.hCmd, VK_PIPELINE_BIND_POINT_GRAPHICS, impl.pPipeline->GetImpl().hPipeline );
 		impl.bPipelineDirty = false;
+		impl.bVertexBuffersDirty = impl.uiVertexBuffers > 0;
 	}
 	FlushRootBindings( vk, impl.hCmd, VK_PIPELINE_BIND_POINT_GRAPHICS, impl.Graphics );
 	if ( impl.bVertexBuffersDirty ) {

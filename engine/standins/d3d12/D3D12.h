@@ -71,7 +71,7 @@ public:
 	Ref( const Ref& ) = delete;
 	Ref& operator=( const Ref& ) = delete;
 	Ref( Ref&& other ) noexcept : m_p( other.m_p ) { other.m_p = nullptr; }
-	Ref& operator=( Ref&& other ) noexcept { if ( this != &other ) { Reset(); m_p = other.m_p; other.m_p = nullptr; } return *this; }
+	Ref& operator=( Ref&& other ) noexcept { if ( this != std::addressof( other ) ) { Reset(); m_p = other.m_p; other.m_p = nullptr; } return *this; }
 	T* Get() const { return m_p; }
 	T* operator->() const { return m_p; }
 	T** operator&() { Reset(); return &m_p; }

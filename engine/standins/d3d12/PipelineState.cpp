@@ -191,7 +191,8 @@ HRESULT Device::CreateGraphicsPipelineState( const D3D12_GRAPHICS_PIPELINE_STATE
 	const VkDynamicState dynamics[] = { VK_DYNAMIC_STATE_VIEWPORT_WITH_COUNT, VK_DYNAMIC_STATE_SCISSOR_WITH_COUNT,
 		VK_DYNAMIC_STATE_PRIMITIVE_TOPOLOGY, VK_DYNAMIC_STATE_VERTEX_INPUT_BINDING_STRIDE };
 	VkPipelineDynamicStateCreateInfo dynamic{ VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO };
-	dynamic.dynamicStateCount = 4;
+	// Strides come from the vertex buffer views; a pipeline without vertex input binds no buffers.
+	dynamic.dynamicStateCount = bindings.empty() ? 3 : 4;
 	dynamic.pDynamicStates = dynamics;
 	VkFormat colorFormats[8]{};
 	for ( uint32_t i = 0; i < pDesc->NumRenderTargets; ++i ) colorFormats[i] = ToVkFormat( pDesc->RTVFormats[i] );
