@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include "d3d12/VulkanInternal.h"
@@ -14,6 +15,8 @@ namespace {
 
 constexpr uint32_t kSpirvMagic = 0x07230203;
 constexpr uint32_t kOpExtension = 10;
+constexpr uint32_t kOpVariable = 59;
+constexpr uint32_t kStorageClassInput = 1;
 constexpr uint32_t kOpDecorate = 71;
 constexpr uint32_t kOpDecorateString = 5632;
 constexpr uint32_t kOpMemberDecorateString = 5633;
@@ -32,12 +35,14 @@ bool ReadSemantics( std::vector<uint32_t>& words, std::map<std::string, uint32_t
 	if ( words.size() < 5 || words[0] != kSpirvMagic ) return false;
 	std::map<uint32_t, uint32_t> locations;
 	std::map<uint32_t, std::string> names;
+	std::set<uint32_t> inputs; // only stage inputs: outputs carry the same semantics at other locations
 	std::vector<uint32_t> out( words.begin(), words.begin() + 5 );
 	size_t i = 5;
 	while ( i < words.size() ) {
 		const uint32_t uiCount = words[i] >> 16, uiOp = words[i] & 0xFFFF;
 		if ( uiCount == 0 || i + uiCount > words.size() ) return false;
 		bool bKeep = true;
+		if ( uiOp == kOpVariable && uiCount >= 4 && words[i + 3] == kStorageClassInput ) inputs.insert( words[i + 2] );
 		if ( uiOp == kOpDecorate && uiCount >= 4 && words[i + 2] == kDecorationLocation ) locations[words[i + 1]] = words[i + 3];
 		if ( uiOp == kOpDecorateString && uiCount >= 4 && words[i + 2] == kDecorationUserSemantic ) {
 			const char* pText = reinterpret_cast<const char*>( &words[i + 3] );
@@ -55,7 +60,7 @@ bool ReadSemantics( std::vector<uint32_t>& words, std::map<std::string, uint32_t
 	}
 	for ( const auto& [uiId, sName] : names ) {
 		auto it = locations.find( uiId );
-		if ( it != locations.end() ) semantics[Upper( sName )] = it->second;
+		if ( it != locations.end() && inputs.count( uiId ) ) semantics[Upper( sName )] = it->second;
 	}
 	words.swap( out );
 	return true;
