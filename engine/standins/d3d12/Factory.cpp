@@ -312,7 +312,26 @@ void VulkanDevice::Submit( const VkSubmitInfo2& info ) {
 	Check( vkQueueSubmit2( hQueue, 1, &info, VK_NULL_HANDLE ), "vkQueueSubmit2" );
 }
 
+GPU_VIRTUAL_ADDRESS VulkanDevice::ReserveAddress( uint64_t uiSize ) {
+	// Addresses are spaced in 64 KiB steps with a gap, so an address past one buffer's end finds no buffer.
+	std::lock_guard<std::mutex> lock( AddressMutex );
+	const GPU_VIRTUAL_ADDRESS uiAddress = uiNextAddress;
+	uiNextAddress += ( ( uiSize + 0xFFFF ) & ~0xFFFFull ) + 0x10000;
+	return uiAddress;
+}
+
+void VulkanDevice::AddAddress( GPU_VIRTUAL_ADDRESS uiAddress, Resource* pResource ) {
+	std::lock_guard<std::mutex> lock( AddressMutex );
+	Addresses[uiAddress] = pResource;
+}
+
+void VulkanDevice::RemoveAddress( GPU_VIRTUAL_ADDRESS uiAddress ) {
+	std::lock_guard<std::mutex> lock( AddressMutex );
+	Addresses.erase( uiAddress );
+}
+
 Resource* VulkanDevice::FindAddress( GPU_VIRTUAL_ADDRESS uiAddress, uint64_t& uiOffset ) const {
+	std::lock_guard<std::mutex> lock( AddressMutex );
 	auto it = Addresses.upper_bound( uiAddress );
 	if ( it == Addresses.begin() ) return nullptr;
 	--it;

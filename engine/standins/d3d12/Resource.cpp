@@ -19,11 +19,11 @@ Resource::Impl::~Impl() {
 
 Resource::Resource( Device* pDevice, const D3D12_RESOURCE_DESC& desc, std::unique_ptr<Impl> pImpl, GPU_VIRTUAL_ADDRESS uiAddress )
 	: DeviceChild( pDevice ), m_Desc( desc ), m_pImpl( std::move( pImpl ) ), m_uiAddress( uiAddress ) {
-	if ( m_uiAddress != 0 ) Vk().Addresses[m_uiAddress] = this;
+	if ( m_uiAddress != 0 ) Vk().AddAddress( m_uiAddress, this );
 }
 
 Resource::~Resource() {
-	if ( m_uiAddress != 0 ) Vk().Addresses.erase( m_uiAddress );
+	if ( m_uiAddress != 0 ) Vk().RemoveAddress( m_uiAddress );
 }
 
 HRESULT Resource::Map( uint32_t uiSubresource, const D3D12_RANGE*, void** ppData ) {
@@ -80,9 +80,7 @@ HRESULT Device::CreateCommittedResource( const D3D12_HEAP_PROPERTIES* pHeap, D3D
 		if ( !Allocate( vk, req, bCpu, pImpl->hMemory ) ) return E_OUTOFMEMORY;
 		vkBindBufferMemory( vk.hDevice, pImpl->hBuffer, pImpl->hMemory, 0 );
 		pImpl->uiSize = pDesc->Width;
-		// Addresses are spaced in 64 KiB steps with a gap, so an address past one buffer's end finds no buffer.
-		uiAddress = vk.uiNextAddress;
-		vk.uiNextAddress += ( ( pDesc->Width + 0xFFFF ) & ~0xFFFFull ) + 0x10000;
+		uiAddress = vk.ReserveAddress( pDesc->Width );
 		if ( bCpu ) {
 			if ( vkMapMemory( vk.hDevice, pImpl->hMemory, 0, VK_WHOLE_SIZE, 0, &pImpl->pMapped ) != VK_SUCCESS ) return E_OUTOFMEMORY;
 			std::memset( pImpl->pMapped, 0, pDesc->Width );

@@ -35,9 +35,14 @@ struct VulkanDevice {
 	std::mutex QueueMutex;
 	// One-time work at resource creation (zero-fill, first layout).
 	VkCommandPool hSetupPool = VK_NULL_HANDLE;
-	// Fake GPU virtual addresses: start of each buffer's range.
+	// Fake GPU virtual addresses: start of each buffer's range. Guarded, so resources may be created and
+	// released on a loading thread while the main thread records.
+	mutable std::mutex AddressMutex;
 	std::map<GPU_VIRTUAL_ADDRESS, Resource*> Addresses;
 	GPU_VIRTUAL_ADDRESS uiNextAddress = 0x100000000ull;
+	GPU_VIRTUAL_ADDRESS ReserveAddress( uint64_t uiSize );
+	void AddAddress( GPU_VIRTUAL_ADDRESS uiAddress, Resource* pResource );
+	void RemoveAddress( GPU_VIRTUAL_ADDRESS uiAddress );
 
 	~VulkanDevice();
 	// Submits and waits; cmd is recorded by the callback.
