@@ -21,6 +21,7 @@ GraphicsCommandList::GraphicsCommandList( Device* pDevice, D3D12_COMMAND_LIST_TY
 GraphicsCommandList::~GraphicsCommandList() {
 	if ( m_pImpl->bRecording ) vkEndCommandBuffer( m_pImpl->hCmd );
 	if ( m_pImpl->pPipeline ) m_pImpl->pPipeline->Release();
+	if ( m_pImpl->pAllocator ) m_pImpl->pAllocator->Release();
 }
 
 namespace {
@@ -86,9 +87,13 @@ HRESULT GraphicsCommandList::Reset( CommandAllocator* pAllocator, PipelineState*
 	if ( m_pImpl->bRecording ) return E_FAIL; // D3D12 also refuses to reset an open list
 	VkCommandBuffer hCmd = reinterpret_cast<VkCommandBuffer>( pAllocator->AcquireBuffer() );
 	if ( hCmd == VK_NULL_HANDLE ) return E_OUTOFMEMORY;
-	PipelineState* pOld = m_pImpl->pPipeline;
+	PipelineState* pOldPipeline = m_pImpl->pPipeline;
+	CommandAllocator* pOldAllocator = m_pImpl->pAllocator;
 	*m_pImpl = Impl();
-	if ( pOld ) pOld->Release();
+	if ( pOldPipeline ) pOldPipeline->Release();
+	pAllocator->AddRef();
+	if ( pOldAllocator ) pOldAllocator->Release();
+	m_pImpl->pAllocator = pAllocator;
 	m_pImpl->hCmd = hCmd;
 	VkCommandBufferBeginInfo begin{ VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO };
 	begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;

@@ -18,6 +18,7 @@ struct RootBindings {
 
 struct GraphicsCommandList::Impl {
 	VkCommandBuffer hCmd = VK_NULL_HANDLE;
+	CommandAllocator* pAllocator = nullptr; // referenced: it owns hCmd
 	bool bRecording = false;
 	bool bRendering = false;
 	RootBindings Graphics;

@@ -186,6 +186,7 @@ HRESULT DXGISwapChain::ResizeBuffers( uint32_t uiCount, uint32_t uiWidth, uint32
 }
 
 HRESULT DXGISwapChain::Present( uint32_t, uint32_t ) {
+	if ( m_Buffers.empty() ) return DXGI_ERROR_INVALID_CALL; // a failed resize left no buffers
 	if ( m_pWindow ) {
 		Window& w = *m_pWindow;
 		VulkanDevice& vk = *w.pVk;

@@ -183,6 +183,12 @@ TEST_F( RenderTest, OffscreenSwapChainDrawAndFlip ) {
 	EXPECT_EQ( resized->GetDesc().Width, 32u );
 	EXPECT_EQ( resized->GetDesc().Height, 16u );
 	EXPECT_EQ( swapChain->GetCurrentBackBufferIndex(), 0u );
+
+	// A resize that cannot be served leaves no buffers: presenting then fails instead of crashing.
+	resized.Reset();
+	EXPECT_EQ( swapChain->ResizeBuffers( 2, 1u << 20, 16, DXGI_FORMAT_R8G8B8A8_UNORM, 0 ), E_INVALIDARG );
+	EXPECT_EQ( swapChain->Present( 0, 0 ), DXGI_ERROR_INVALID_CALL );
+	EXPECT_EQ( swapChain->GetBuffer( 0, &resized ), DXGI_ERROR_INVALID_CALL );
 }
 
 TEST_F( RenderTest, ValidationErrorsAreReported ) {

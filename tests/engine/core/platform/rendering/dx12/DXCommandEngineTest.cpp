@@ -114,6 +114,13 @@ TEST_F( DXCommandEngineTest, DestructionDrainsTheQueue ) {
 	EXPECT_EQ( FirstWord( readback.Get() ), 7u );
 }
 
+TEST_F( DXCommandEngineTest, DestroyedWhileRecording ) {
+	// The allocator is released before the open list; the list must not outlive its command memory.
+	DXCommandEngine engine( m_Device.Get(), 0, "Direct" );
+	engine.Begin();
+	Ref<Resource> readback = RecordCopy( engine, 3 );
+}
+
 TEST_F( DXCommandEngineTest, WaitForEngineOrdersQueues ) {
 	DXCommandEngine first( m_Device.Get(), 0, "Direct" ), second( m_Device.Get(), 1, "Copy" );
 	first.Begin();
