@@ -280,6 +280,12 @@ HRESULT D3D12CreateDevice( DXGIAdapter* pAdapter, D3D_FEATURE_LEVEL, Device** pp
 	features12.pNext = &features13;
 	VkPhysicalDeviceFeatures2 features{ VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2 };
 	features.pNext = &features12;
+	// Per-target blend states and UAV writes from vertex and pixel shaders, where the device has them.
+	VkPhysicalDeviceFeatures supported{};
+	vkGetPhysicalDeviceFeatures( hPhysical, &supported );
+	features.features.independentBlend = supported.independentBlend;
+	features.features.fragmentStoresAndAtomics = supported.fragmentStoresAndAtomics;
+	features.features.vertexPipelineStoresAndAtomics = supported.vertexPipelineStoresAndAtomics;
 	VkDeviceCreateInfo info{ VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO };
 	info.pNext = &features;
 	info.queueCreateInfoCount = 1;
