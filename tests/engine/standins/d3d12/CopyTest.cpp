@@ -72,6 +72,31 @@ TEST_P( TextureRoundTrip, UploadedTexelsReadBackExactly ) {
 	EXPECT_EQ( ReadBack( texture.Get(), D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE ), expected );
 }
 
+TEST_F( CopyTest, CopyResourceBetweenTextures ) {
+	// The render target's cleared colour reaches a second texture (as the finished voxel image is copied).
+	Ref<Resource> a = Texture( 24, 12, DXGI_FORMAT_R8G8B8A8_UNORM, D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET, D3D12_RESOURCE_STATE_RENDER_TARGET );
+	Ref<Resource> b = Texture( 24, 12, DXGI_FORMAT_R8G8B8A8_UNORM, D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE );
+	Ref<Resource> small = Texture( 8, 8, DXGI_FORMAT_R8G8B8A8_UNORM, 0, D3D12_RESOURCE_STATE_COPY_DEST );
+	D3D12_DESCRIPTOR_HEAP_DESC heapDesc;
+	heapDesc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_RTV;
+	heapDesc.NumDescriptors = 1;
+	Ref<DescriptorHeap> heap;
+	ASSERT_EQ( m_Device->CreateDescriptorHeap( &heapDesc, &heap ), S_OK );
+	m_Device->CreateRenderTargetView( a.Get(), nullptr, heap->GetCPUDescriptorHandleForHeapStart() );
+	const float colour[4] = { 0, 0, 1, 1 };
+	m_List->ClearRenderTargetView( heap->GetCPUDescriptorHandleForHeapStart(), colour, 0, nullptr );
+	Transition( a.Get(), D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_COPY_SOURCE );
+	Transition( b.Get(), D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE, D3D12_RESOURCE_STATE_COPY_DEST );
+	m_List->CopyResource( b.Get(), a.Get() );
+	m_List->CopyResource( small.Get(), a.Get() ); // sizes differ: skipped
+	Transition( b.Get(), D3D12_RESOURCE_STATE_COPY_DEST, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE );
+	Transition( a.Get(), D3D12_RESOURCE_STATE_COPY_SOURCE, D3D12_RESOURCE_STATE_RENDER_TARGET );
+	ExecuteAndWait();
+	const auto pixels = ReadBack( b.Get(), D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE );
+	EXPECT_EQ( Pixel( pixels, 24, 23, 11 ), 0xFFFF0000u );
+	EXPECT_EQ( Pixel( ReadBack( small.Get(), D3D12_RESOURCE_STATE_COPY_DEST ), 8, 0, 0 ), 0u );
+}
+
 INSTANTIATE_TEST_SUITE_P( Sizes, TextureRoundTrip, ::testing::Values( std::make_pair( 100u, 50u ), std::make_pair( 256u, 256u ), std::make_pair( 1u, 1u ) ) );
 
 } // namespace d3d12::test

@@ -105,6 +105,72 @@ TEST_F( PassFeaturesTest, DepthTwoTargetsAndBlending ) {
 	EXPECT_EQ( fDistance, 0.0f );
 }
 
+TEST_F( PassFeaturesTest, PixelShaderDepthOutputIsTested ) {
+	// A full-screen triangle at depth 0.9 whose pixel shader writes depth 0.1 on the left half only, drawn
+	// over a cleared depth of 0.5: only the left half passes LESS.
+	D3D12_ROOT_SIGNATURE_DESC1 rootDesc;
+	Ref<RootSignature> root = MakeRootSignature( rootDesc );
+	Ref<Blob> vs = Compile( R"(
+float4 main( uint v : SV_VertexID ) : SV_Position {
+	float2 p = float2( ( v == 1 ) ? 3.0 : -1.0, ( v == 2 ) ? -3.0 : 1.0 );
+	return float4( p, 0.9, 1.0 );
+}
+)", "vs_5_1" );
+	Ref<Blob> ps = Compile( R"(
+struct PSOut { float4 colour : SV_Target0; float depth : SV_Depth; };
+PSOut main( float4 pos : SV_Position ) {
+	PSOut o;
+	o.colour = float4( 1, 1, 1, 1 );
+	o.depth = pos.x < 8.0 ? 0.1 : 0.9;
+	return o;
+}
+)", "ps_5_1" );
+	ASSERT_TRUE( root && vs && ps );
+	D3D12_GRAPHICS_PIPELINE_STATE_DESC pso;
+	pso.pRootSignature = root.Get();
+	pso.VS = { vs->GetBufferPointer(), vs->GetBufferSize() };
+	pso.PS = { ps->GetBufferPointer(), ps->GetBufferSize() };
+	pso.RasterizerState.CullMode = D3D12_CULL_MODE_NONE;
+	pso.NumRenderTargets = 1;
+	pso.RTVFormats[0] = DXGI_FORMAT_R8G8B8A8_UNORM;
+	pso.DSVFormat = DXGI_FORMAT_D32_FLOAT;
+	Ref<PipelineState> pipeline;
+	ASSERT_EQ( m_Device->CreateGraphicsPipelineState( &pso, &pipeline ), S_OK );
+	Ref<Resource> colour = Texture( 16, 16, DXGI_FORMAT_R8G8B8A8_UNORM, D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET, D3D12_RESOURCE_STATE_RENDER_TARGET );
+	Ref<Resource> depth = Texture( 16, 16, DXGI_FORMAT_D32_FLOAT, D3D12_RESOURCE_FLAG_ALLOW_DEPTH_STENCIL, D3D12_RESOURCE_STATE_DEPTH_WRITE );
+	D3D12_DESCRIPTOR_HEAP_DESC rtvDesc, dsvDesc;
+	rtvDesc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_RTV;
+	rtvDesc.NumDescriptors = 1;
+	dsvDesc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_DSV;
+	dsvDesc.NumDescriptors = 1;
+	Ref<DescriptorHeap> rtvHeap, dsvHeap;
+	ASSERT_EQ( m_Device->CreateDescriptorHeap( &rtvDesc, &rtvHeap ), S_OK );
+	ASSERT_EQ( m_Device->CreateDescriptorHeap( &dsvDesc, &dsvHeap ), S_OK );
+	const D3D12_CPU_DESCRIPTOR_HANDLE rtv = rtvHeap->GetCPUDescriptorHandleForHeapStart(), dsv = dsvHeap->GetCPUDescriptorHandleForHeapStart();
+	m_Device->CreateRenderTargetView( colour.Get(), nullptr, rtv );
+	m_Device->CreateDepthStencilView( depth.Get(), nullptr, dsv );
+	const float clear[4] = { 0, 0, 0, 0 };
+	m_List->ClearRenderTargetView( rtv, clear, 0, nullptr );
+	m_List->ClearDepthStencilView( dsv, D3D12_CLEAR_FLAG_DEPTH, 0.5f, 0, 0, nullptr );
+	m_List->OMSetRenderTargets( 1, &rtv, false, &dsv );
+	D3D12_VIEWPORT viewport{ 0, 0, 16, 16, 0, 1 };
+	D3D12_RECT scissor{ 0, 0, 16, 16 };
+	m_List->RSSetViewports( 1, &viewport );
+	m_List->RSSetScissorRects( 1, &scissor );
+	m_List->SetPipelineState( pipeline.Get() );
+	m_List->SetGraphicsRootSignature( root.Get() );
+	m_List->IASetPrimitiveTopology( D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST );
+	m_List->DrawInstanced( 3, 1, 0, 0 );
+	ExecuteAndWait();
+	const auto pixels = ReadBack( colour.Get(), D3D12_RESOURCE_STATE_RENDER_TARGET );
+	EXPECT_EQ( Pixel( pixels, 16, 2, 8 ), 0xFFFFFFFFu );
+	EXPECT_EQ( Pixel( pixels, 16, 13, 8 ), 0u );
+	const auto depths = ReadBack( depth.Get(), D3D12_RESOURCE_STATE_DEPTH_WRITE );
+	float fDepth;
+	std::memcpy( &fDepth, depths.data() + ( 8 * 16 + 2 ) * 4, 4 );
+	EXPECT_FLOAT_EQ( fDepth, 0.1f );
+}
+
 TEST_F( PassFeaturesTest, ComputeDispatchWritesATypedBuffer ) {
 	D3D12_DESCRIPTOR_RANGE1 range;
 	range.RangeType = D3D12_DESCRIPTOR_RANGE_TYPE_UAV;
