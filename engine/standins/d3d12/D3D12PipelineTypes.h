@@ -1,0 +1,223 @@
+#pragma once
+// Description records of root signatures and pipeline states.
+#include <cstddef>
+#include <cstdint>
+
+#include "d3d12/D3D12Types.h"
+
+namespace d3d12 {
+
+enum D3D_ROOT_SIGNATURE_VERSION : uint32_t { D3D_ROOT_SIGNATURE_VERSION_1_0 = 1, D3D_ROOT_SIGNATURE_VERSION_1_1 = 2 };
+enum D3D12_SHADER_VISIBILITY : uint32_t {
+	D3D12_SHADER_VISIBILITY_ALL = 0,
+	D3D12_SHADER_VISIBILITY_VERTEX = 1,
+	D3D12_SHADER_VISIBILITY_PIXEL = 5,
+};
+enum D3D12_ROOT_PARAMETER_TYPE : uint32_t {
+	D3D12_ROOT_PARAMETER_TYPE_DESCRIPTOR_TABLE = 0,
+	D3D12_ROOT_PARAMETER_TYPE_32BIT_CONSTANTS = 1,
+	D3D12_ROOT_PARAMETER_TYPE_CBV = 2,
+	D3D12_ROOT_PARAMETER_TYPE_SRV = 3,
+	D3D12_ROOT_PARAMETER_TYPE_UAV = 4,
+};
+enum D3D12_DESCRIPTOR_RANGE_TYPE : uint32_t {
+	D3D12_DESCRIPTOR_RANGE_TYPE_SRV = 0,
+	D3D12_DESCRIPTOR_RANGE_TYPE_UAV = 1,
+	D3D12_DESCRIPTOR_RANGE_TYPE_CBV = 2,
+	D3D12_DESCRIPTOR_RANGE_TYPE_SAMPLER = 3,
+};
+constexpr uint32_t D3D12_DESCRIPTOR_RANGE_OFFSET_APPEND = 0xffffffff;
+enum D3D12_DESCRIPTOR_RANGE_FLAGS : uint32_t {
+	D3D12_DESCRIPTOR_RANGE_FLAG_NONE = 0,
+	D3D12_DESCRIPTOR_RANGE_FLAG_DESCRIPTORS_VOLATILE = 0x1,
+	D3D12_DESCRIPTOR_RANGE_FLAG_DATA_VOLATILE = 0x2,
+};
+enum D3D12_ROOT_DESCRIPTOR_FLAGS : uint32_t {
+	D3D12_ROOT_DESCRIPTOR_FLAG_NONE = 0,
+	D3D12_ROOT_DESCRIPTOR_FLAG_DATA_VOLATILE = 0x2,
+};
+// A range of UINT_MAX descriptors is unbounded. Vulkan on this platform has no runtime-sized descriptor
+// arrays: an unbounded range binds its first descriptor only.
+struct D3D12_DESCRIPTOR_RANGE1 {
+	D3D12_DESCRIPTOR_RANGE_TYPE RangeType = D3D12_DESCRIPTOR_RANGE_TYPE_SRV;
+	uint32_t NumDescriptors = 1;
+	uint32_t BaseShaderRegister = 0;
+	uint32_t RegisterSpace = 0;
+	uint32_t Flags = D3D12_DESCRIPTOR_RANGE_FLAG_NONE;
+	uint32_t OffsetInDescriptorsFromTableStart = D3D12_DESCRIPTOR_RANGE_OFFSET_APPEND;
+};
+struct D3D12_ROOT_DESCRIPTOR_TABLE1 {
+	uint32_t NumDescriptorRanges = 0;
+	const D3D12_DESCRIPTOR_RANGE1* pDescriptorRanges = nullptr;
+};
+struct D3D12_ROOT_CONSTANTS {
+	uint32_t ShaderRegister = 0;
+	uint32_t RegisterSpace = 0;
+	uint32_t Num32BitValues = 0;
+};
+struct D3D12_ROOT_DESCRIPTOR1 {
+	uint32_t ShaderRegister = 0;
+	uint32_t RegisterSpace = 0;
+	uint32_t Flags = D3D12_ROOT_DESCRIPTOR_FLAG_NONE;
+};
+struct D3D12_ROOT_PARAMETER1 {
+	D3D12_ROOT_PARAMETER_TYPE ParameterType = D3D12_ROOT_PARAMETER_TYPE_CBV;
+	D3D12_ROOT_DESCRIPTOR_TABLE1 DescriptorTable; // DESCRIPTOR_TABLE
+	D3D12_ROOT_CONSTANTS Constants;               // 32BIT_CONSTANTS
+	D3D12_ROOT_DESCRIPTOR1 Descriptor;            // CBV, SRV, UAV
+	D3D12_SHADER_VISIBILITY ShaderVisibility = D3D12_SHADER_VISIBILITY_ALL;
+};
+
+enum D3D12_FILTER : uint32_t { D3D12_FILTER_MIN_MAG_MIP_POINT = 0, D3D12_FILTER_MIN_MAG_MIP_LINEAR = 0x15 };
+enum D3D12_TEXTURE_ADDRESS_MODE : uint32_t {
+	D3D12_TEXTURE_ADDRESS_MODE_WRAP = 1,
+	D3D12_TEXTURE_ADDRESS_MODE_MIRROR = 2,
+	D3D12_TEXTURE_ADDRESS_MODE_CLAMP = 3,
+	D3D12_TEXTURE_ADDRESS_MODE_BORDER = 4,
+};
+enum D3D12_COMPARISON_FUNC : uint32_t {
+	D3D12_COMPARISON_FUNC_NEVER = 1,
+	D3D12_COMPARISON_FUNC_LESS = 2,
+	D3D12_COMPARISON_FUNC_EQUAL = 3,
+	D3D12_COMPARISON_FUNC_LESS_EQUAL = 4,
+	D3D12_COMPARISON_FUNC_GREATER = 5,
+	D3D12_COMPARISON_FUNC_NOT_EQUAL = 6,
+	D3D12_COMPARISON_FUNC_GREATER_EQUAL = 7,
+	D3D12_COMPARISON_FUNC_ALWAYS = 8,
+};
+enum D3D12_STATIC_BORDER_COLOR : uint32_t {
+	D3D12_STATIC_BORDER_COLOR_TRANSPARENT_BLACK = 0,
+	D3D12_STATIC_BORDER_COLOR_OPAQUE_BLACK = 1,
+	D3D12_STATIC_BORDER_COLOR_OPAQUE_WHITE = 2,
+};
+struct D3D12_STATIC_SAMPLER_DESC {
+	D3D12_FILTER Filter = D3D12_FILTER_MIN_MAG_MIP_LINEAR;
+	D3D12_TEXTURE_ADDRESS_MODE AddressU = D3D12_TEXTURE_ADDRESS_MODE_WRAP;
+	D3D12_TEXTURE_ADDRESS_MODE AddressV = D3D12_TEXTURE_ADDRESS_MODE_WRAP;
+	D3D12_TEXTURE_ADDRESS_MODE AddressW = D3D12_TEXTURE_ADDRESS_MODE_WRAP;
+	float MipLODBias = 0;
+	uint32_t MaxAnisotropy = 1;
+	D3D12_COMPARISON_FUNC ComparisonFunc = D3D12_COMPARISON_FUNC_NEVER;
+	D3D12_STATIC_BORDER_COLOR BorderColor = D3D12_STATIC_BORDER_COLOR_TRANSPARENT_BLACK;
+	float MinLOD = 0;
+	float MaxLOD = 3.402823466e+38f;
+	uint32_t ShaderRegister = 0;
+	uint32_t RegisterSpace = 0;
+	D3D12_SHADER_VISIBILITY ShaderVisibility = D3D12_SHADER_VISIBILITY_ALL;
+};
+struct D3D12_ROOT_SIGNATURE_DESC1 {
+	uint32_t NumParameters = 0;
+	const D3D12_ROOT_PARAMETER1* pParameters = nullptr;
+	uint32_t NumStaticSamplers = 0;
+	const D3D12_STATIC_SAMPLER_DESC* pStaticSamplers = nullptr;
+	uint32_t Flags = 0;
+};
+// Version 1.0 records are the 1.1 ones without per-range and per-descriptor flags; one shape serves both.
+struct D3D12_VERSIONED_ROOT_SIGNATURE_DESC {
+	D3D_ROOT_SIGNATURE_VERSION Version = D3D_ROOT_SIGNATURE_VERSION_1_1;
+	D3D12_ROOT_SIGNATURE_DESC1 Desc_1_1;
+};
+
+struct D3D12_SHADER_BYTECODE {
+	const void* pShaderBytecode = nullptr;
+	size_t BytecodeLength = 0;
+};
+
+enum D3D12_BLEND : uint32_t {
+	D3D12_BLEND_ZERO = 1,
+	D3D12_BLEND_ONE = 2,
+	D3D12_BLEND_SRC_ALPHA = 5,
+	D3D12_BLEND_INV_SRC_ALPHA = 6,
+};
+enum D3D12_BLEND_OP : uint32_t { D3D12_BLEND_OP_ADD = 1 };
+constexpr uint8_t D3D12_COLOR_WRITE_ENABLE_ALL = 0xF;
+struct D3D12_RENDER_TARGET_BLEND_DESC {
+	bool BlendEnable = false;
+	bool LogicOpEnable = false;
+	D3D12_BLEND SrcBlend = D3D12_BLEND_ONE;
+	D3D12_BLEND DestBlend = D3D12_BLEND_ZERO;
+	D3D12_BLEND_OP BlendOp = D3D12_BLEND_OP_ADD;
+	D3D12_BLEND SrcBlendAlpha = D3D12_BLEND_ONE;
+	D3D12_BLEND DestBlendAlpha = D3D12_BLEND_ZERO;
+	D3D12_BLEND_OP BlendOpAlpha = D3D12_BLEND_OP_ADD;
+	uint32_t LogicOp = 0;
+	uint8_t RenderTargetWriteMask = D3D12_COLOR_WRITE_ENABLE_ALL;
+};
+struct D3D12_BLEND_DESC {
+	bool AlphaToCoverageEnable = false;
+	bool IndependentBlendEnable = false;
+	D3D12_RENDER_TARGET_BLEND_DESC RenderTarget[8];
+};
+enum D3D12_FILL_MODE : uint32_t { D3D12_FILL_MODE_WIREFRAME = 2, D3D12_FILL_MODE_SOLID = 3 };
+enum D3D12_CULL_MODE : uint32_t { D3D12_CULL_MODE_NONE = 1, D3D12_CULL_MODE_FRONT = 2, D3D12_CULL_MODE_BACK = 3 };
+struct D3D12_RASTERIZER_DESC {
+	D3D12_FILL_MODE FillMode = D3D12_FILL_MODE_SOLID;
+	D3D12_CULL_MODE CullMode = D3D12_CULL_MODE_BACK;
+	bool FrontCounterClockwise = false;
+	int32_t DepthBias = 0;
+	float DepthBiasClamp = 0;
+	float SlopeScaledDepthBias = 0;
+	bool DepthClipEnable = true;
+	bool MultisampleEnable = false;
+	bool AntialiasedLineEnable = false;
+	uint32_t ForcedSampleCount = 0;
+	uint32_t ConservativeRaster = 0;
+};
+enum D3D12_DEPTH_WRITE_MASK : uint32_t { D3D12_DEPTH_WRITE_MASK_ZERO = 0, D3D12_DEPTH_WRITE_MASK_ALL = 1 };
+struct D3D12_DEPTH_STENCIL_DESC {
+	bool DepthEnable = true;
+	D3D12_DEPTH_WRITE_MASK DepthWriteMask = D3D12_DEPTH_WRITE_MASK_ALL;
+	D3D12_COMPARISON_FUNC DepthFunc = D3D12_COMPARISON_FUNC_LESS;
+	bool StencilEnable = false;
+};
+enum D3D12_INPUT_CLASSIFICATION : uint32_t {
+	D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA = 0,
+	D3D12_INPUT_CLASSIFICATION_PER_INSTANCE_DATA = 1,
+};
+constexpr uint32_t D3D12_APPEND_ALIGNED_ELEMENT = 0xffffffff;
+struct D3D12_INPUT_ELEMENT_DESC {
+	const char* SemanticName = nullptr;
+	uint32_t SemanticIndex = 0;
+	DXGI_FORMAT Format = DXGI_FORMAT_UNKNOWN;
+	uint32_t InputSlot = 0;
+	uint32_t AlignedByteOffset = D3D12_APPEND_ALIGNED_ELEMENT;
+	D3D12_INPUT_CLASSIFICATION InputSlotClass = D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA;
+	uint32_t InstanceDataStepRate = 0;
+};
+struct D3D12_INPUT_LAYOUT_DESC {
+	const D3D12_INPUT_ELEMENT_DESC* pInputElementDescs = nullptr;
+	uint32_t NumElements = 0;
+};
+enum D3D12_PRIMITIVE_TOPOLOGY_TYPE : uint32_t {
+	D3D12_PRIMITIVE_TOPOLOGY_TYPE_UNDEFINED = 0,
+	D3D12_PRIMITIVE_TOPOLOGY_TYPE_POINT = 1,
+	D3D12_PRIMITIVE_TOPOLOGY_TYPE_LINE = 2,
+	D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE = 3,
+};
+
+class RootSignature;
+struct D3D12_GRAPHICS_PIPELINE_STATE_DESC {
+	RootSignature* pRootSignature = nullptr;
+	D3D12_SHADER_BYTECODE VS;
+	D3D12_SHADER_BYTECODE PS;
+	D3D12_BLEND_DESC BlendState;
+	uint32_t SampleMask = 0xffffffff;
+	D3D12_RASTERIZER_DESC RasterizerState;
+	D3D12_DEPTH_STENCIL_DESC DepthStencilState;
+	D3D12_INPUT_LAYOUT_DESC InputLayout;
+	D3D12_PRIMITIVE_TOPOLOGY_TYPE PrimitiveTopologyType = D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE;
+	uint32_t NumRenderTargets = 0;
+	DXGI_FORMAT RTVFormats[8] = {};
+	DXGI_FORMAT DSVFormat = DXGI_FORMAT_UNKNOWN;
+	DXGI_SAMPLE_DESC SampleDesc;
+	uint32_t NodeMask = 0;
+	uint32_t Flags = 0;
+};
+struct D3D12_COMPUTE_PIPELINE_STATE_DESC {
+	RootSignature* pRootSignature = nullptr;
+	D3D12_SHADER_BYTECODE CS;
+	uint32_t NodeMask = 0;
+	uint32_t Flags = 0;
+};
+
+} // namespace d3d12
