@@ -46,7 +46,7 @@ add_library(tes::vulkan ALIAS tes_vulkan)
 add_library(tes_shaderc INTERFACE)
 target_link_libraries(tes_shaderc INTERFACE
   -Wl,--start-group shaderc_combined glslang MachineIndependent OSDependent GenericCodeGen OGLCompiler HLSL SPIRV
-  SPIRV-Tools-opt SPIRV-Tools -Wl,--end-group Threads::Threads)
+  SPIRV-Tools-opt SPIRV-Tools glslang-default-resource-limits -Wl,--end-group Threads::Threads)
 add_library(tes::shaderc ALIAS tes_shaderc)
 
 add_library(tes_openal INTERFACE)
