@@ -34,8 +34,9 @@ void SetDeviceSource(DeviceSource* pSource) { s_pInstalledSource = pSource; }
 
 SdlDeviceSource& GetSdlDeviceSource()
 {
-	static SdlDeviceSource s_Source;
-	return s_Source;
+	// Never destroyed: game pads owned by other static objects may still release it during exit.
+	static SdlDeviceSource* s_pSource = new SdlDeviceSource();
+	return *s_pSource;
 }
 
 SdlDeviceSource::SdlDeviceSource() = default;
