@@ -168,8 +168,11 @@ void JobManager::ResumeJobGroup(int iId)
 
 void JobManager::ProcessFinishedJobs()
 {
+	// Only the jobs finished when the call starts: busy workers may refill the queue faster than completions
+	// run, so draining it until empty might never return. Later ones wait for the next call.
+	size_t uiCount = m_FinishedJobs.size_approx();
 	Job* pJob = nullptr;
-	while (m_FinishedJobs.try_dequeue(pJob))
+	while (uiCount-- > 0 && m_FinishedJobs.try_dequeue(pJob))
 	{
 		pJob->OnFinished();
 		delete pJob;

@@ -8,6 +8,7 @@
 // - Start makes one physics, one file and one general thread, then max(0, worker count - 3) more general ones.
 // - Completions (Job::OnFinished) run only in ProcessFinishedJobs, on the calling thread, each job deleted right
 //   after its completion. Completions run with no lock held, so they may call any group operation.
+//   ProcessFinishedJobs runs the jobs finished when it was called; jobs finishing meanwhile wait for the next call.
 // - RemoveJobGroup and PauseJobGroup ask the group's running jobs to stop, wait for them to return, then run all
 //   finished completions before returning. Removing deletes the group's waiting jobs unrun; pausing keeps them
 //   for ResumeJobGroup. RemoveJobGroup also discards a paused group. Unknown ids are ignored.

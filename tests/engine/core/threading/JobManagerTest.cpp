@@ -180,3 +180,30 @@ TEST(JobManagerDeathTest, StartTwiceIsAContractError)
 		},
 		"JobManager::Start runs once");
 }
+
+// Workers may finish jobs faster than the main thread runs completions; each call must still return.
+TEST(JobManager, ProcessFinishedJobsReturnsWhileWorkersKeepFinishing)
+{
+	JobManager manager(14, 1);
+	const int iGroup = manager.CreateJobGroup();
+	manager.Start();
+	JobGroup* pGroup = manager.FindJobGroup(iGroup);
+
+	JobLog log;
+	std::atomic<bool> bProducing{true};
+	std::vector<std::thread> producers;
+	for (int i = 0; i < 4; ++i)
+		producers.emplace_back([&] {
+			while (bProducing.load())
+				pGroup->QueueJob(new CountingJob(log));
+		});
+	ASSERT_TRUE(WaitUntil([&] { return log.m_iExecuted.load() > 1000; }));
+	// The producers only stop once this returns.
+	manager.ProcessFinishedJobs();
+	bProducing = false;
+	for (std::thread& producer : producers)
+		producer.join();
+	manager.Stop();
+	EXPECT_GT(log.m_iFinished.load(), 0);
+	EXPECT_EQ(log.m_iExecuted.load(), log.m_iFinished.load());
+}
