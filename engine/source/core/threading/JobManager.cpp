@@ -1,5 +1,6 @@
 #include "core/threading/JobManager.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <mutex>
@@ -24,7 +25,7 @@ JobManager::~JobManager()
 	m_PausedJobGroups.clear();
 
 	Job* pJob = nullptr;
-	while (m_FinishedJobs.try_dequeue(pJob))
+	while (m_FinishedJobs.try_dequeue(m_FinishedToken, pJob))
 		delete pJob;
 }
 
@@ -170,12 +171,20 @@ void JobManager::ProcessFinishedJobs()
 {
 	// Only the jobs finished when the call starts: busy workers may refill the queue faster than completions
 	// run, so draining it until empty might never return. Later ones wait for the next call.
-	size_t uiCount = m_FinishedJobs.size_approx();
-	Job* pJob = nullptr;
-	while (uiCount-- > 0 && m_FinishedJobs.try_dequeue(pJob))
+	size_t uiRemaining = m_FinishedJobs.size_approx();
+	Job* jobs[64];
+	while (uiRemaining > 0)
 	{
-		pJob->OnFinished();
-		delete pJob;
+		// In batches, through this thread's token: a plain dequeue would look at every worker's sub-queue each time.
+		const size_t uiCount = m_FinishedJobs.try_dequeue_bulk(m_FinishedToken, jobs, std::min<size_t>(uiRemaining, 64));
+		if (uiCount == 0)
+			break;
+		uiRemaining -= uiCount;
+		for (size_t i = 0; i < uiCount; ++i)
+		{
+			jobs[i]->OnFinished();
+			delete jobs[i];
+		}
 	}
 }
 

@@ -59,6 +59,9 @@ private:
 	void StopRunningJobs(JobGroup* pGroup);
 
 	moodycamel::ConcurrentQueue<Job*> m_FinishedJobs;
+	// Only the main thread dequeues finished jobs; a nested ProcessFinishedJobs (from a completion) reuses it
+	// between dequeues, never during one.
+	moodycamel::ConsumerToken m_FinishedToken{m_FinishedJobs};
 	std::vector<JobThread*> m_Threads;
 	int m_iThreadCount = 0;
 	int m_iWorkerCount;
