@@ -232,6 +232,7 @@ TEST(JobManagerLock, GroupOperationsGetThroughIdleAndBusyWorkers)
 			++iQueued;
 		}
 	});
+	ASSERT_TRUE(WaitUntil([&] { return log.m_iExecuted.load() > 1000; }));
 	for (int i = 0; i < 200; ++i)
 	{
 		const int iGroup = manager.CreateJobGroup();
