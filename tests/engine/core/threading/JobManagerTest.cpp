@@ -101,6 +101,7 @@ TEST(JobManager, AddJobStampsTheJobAndCompletionRunsOnlyInProcessFinishedJobs)
 	EXPECT_EQ(pJob->m_eThreadType, JT_GENERAL);
 
 	ASSERT_TRUE(WaitUntil([&] { return bWorkDone.load(); }));
+	EXPECT_FALSE(pJob->m_bPending.load()) << "cleared when a worker started it; deleted only after its completion";
 	// The worker has finished; still nothing happens on this side until the main thread asks.
 	std::this_thread::sleep_for(std::chrono::milliseconds(30));
 	EXPECT_EQ(iResult, 0);
