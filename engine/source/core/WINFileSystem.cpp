@@ -130,6 +130,8 @@ int WINFileSystem::Open(const char* szPath, int iFlags)
 	int iError = 0;
 	if (sMode.empty())
 		iError = EINVAL;
+	else if (szPath[0] == '\0')
+		iError = ENOENT; // as fopen says; a save would otherwise make its temporary file in the working directory
 	else if (IsAtomicSave(iFlags))
 		pStream = OpenTemporary(szPath, sMode.c_str(), sTempPath, iError);
 	else

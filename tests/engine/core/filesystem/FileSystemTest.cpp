@@ -107,6 +107,8 @@ TEST_F(FileSystemTest, OpenFailuresPrintTheSystemText)
 		{[&] { return m_FileSystem.Open(sPath.c_str(), FSO_BINARY); }, "Invalid argument"},
 		{[&] { return m_FileSystem.Open(PathOf("no/such/dir.txt").c_str(), FSO_WRITE); }, "No such file or directory"},
 		{[&] { return m_FileSystem.Open(m_Directory.c_str(), FSO_WRITE); }, "Is a directory"},
+		{[&] { return m_FileSystem.Open("", FSO_WRITE); }, "No such file or directory"},
+		{[&] { return m_FileSystem.Open("", FSO_READ); }, "No such file or directory"},
 	};
 	for (const auto& [open, szText] : cases)
 	{
