@@ -1,12 +1,20 @@
 #pragma once
+#include <string>
+
 class Settings;
 class Logger;
 class FileSystem;
+class World;
 
 class JsonSerializer
 {
 public:
 	JsonSerializer(Settings* pSettings, Logger* pLogger) : m_pSettings(pSettings), m_pLogger(pLogger) {}
+
+	// Fills a constructed, not yet initialised world from a world file; true when the world was built.
+	bool LoadWorld(World* pWorld, const std::string& sPath) { return false; }
+	// Connects the entity and component references read from files once their targets exist.
+	void ResolveReferences(World* pWorld) {}
 
 	Settings* m_pSettings = nullptr;
 	Logger* m_pLogger = nullptr;
