@@ -70,6 +70,8 @@ public:
 		static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "over-aligned components need their own allocation");
 		void* pStorage = ::operator new(sizeof(T));
 		std::memset(pStorage, 0, sizeof(T));
+		// Keep the zero fill: the compiler would otherwise drop it as dead once T's lifetime begins.
+		asm volatile("" : : "r"(pStorage) : "memory");
 		T* pComponent = new (pStorage) T(this);
 		return static_cast<T*>(AddComponent(static_cast<Component*>(pComponent)));
 	}
