@@ -157,7 +157,7 @@ void Entity::UpdateComponents()
 
 void Entity::PreTick()
 {
-	m_pTransform->m_bChanged = false;
+	m_pTransform->ClearChangedForNewFrame();
 	m_pTransform->UpdateMatrices();
 	UpdateComponents();
 	if (m_pWorld)

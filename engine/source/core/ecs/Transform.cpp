@@ -1,6 +1,7 @@
 #include "core/ecs/Transform.h"
 
 #include "core/ecs/Entity.h"
+#include "core/ecs/World.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #ifndef GLM_ENABLE_EXPERIMENTAL
@@ -205,7 +206,7 @@ void Transform::SetMatrix(const glm::mat4& matrix, bool bLocal)
 	RefreshEulerAngles();
 	RefreshDirections();
 	m_bDirty = false;
-	m_bChanged = true;
+	MarkChanged();
 	ForEachChild([](Transform& child) { child.SetMatrix(child.m_LocalMatrix, true); });
 }
 
@@ -223,7 +224,21 @@ void Transform::UpdateMatrices()
 		m_WorldMatrix = Compose(m_Position, m_Rotation, m_Scale);
 		m_LocalMatrix = Compose(m_LocalPosition, m_LocalRotation, m_LocalScale);
 		m_bDirty = false;
-		m_bChanged = true;
+		MarkChanged();
 	}
 	ForEachChild([](Transform& child) { child.UpdateMatrices(); });
+}
+
+void Transform::MarkChanged()
+{
+	m_bChanged = true;
+	const World* pWorld = m_pOwner ? m_pOwner->m_pWorld : nullptr;
+	m_uiChangedInPreTick = pWorld ? pWorld->m_uiPreTickCount : 0;
+}
+
+void Transform::ClearChangedForNewFrame()
+{
+	const World* pWorld = m_pOwner ? m_pOwner->m_pWorld : nullptr;
+	if (!pWorld || m_uiChangedInPreTick != pWorld->m_uiPreTickCount)
+		m_bChanged = false;
 }

@@ -8,7 +8,8 @@
 //   the parent at all), marks itself and its descendants dirty and propagates to the children.
 // - The world matrix is always rebuilt from the world values (T * R * S), never as parent * local.
 // - Rotations start as the zero quaternion, which converts to the identity matrix and zero Euler angles.
-// - m_bChanged: cleared at the start of the owner's PreTick; set whenever the matrices are rebuilt or set.
+// - m_bChanged: set whenever the matrices are rebuilt or set; cleared at the start of the owner's PreTick unless
+//   the rebuild happened in that same PreTick pass (through a parent listed before the owner).
 // - Main thread only. Game and engine code read the fields directly.
 #include "core/ecs/Component.h"
 
@@ -61,8 +62,15 @@ public:
 	glm::mat4 m_LocalMatrix;
 	bool m_bDirty = true;
 	bool m_bChanged = true;
+	// The world's PreTick count when m_bChanged was last set, so that a rebuild made earlier in this PreTick
+	// pass (a parent updating its subtree) is not forgotten by the entity's own PreTick.
+	uint64_t m_uiChangedInPreTick = 0;
+
+	// Clears m_bChanged unless the transform changed during the current PreTick pass.
+	void ClearChangedForNewFrame();
 
 private:
+	void MarkChanged();
 	Transform* GetParentTransform() const;
 	bool IsParentDirty() const;
 	void RefreshDirections();

@@ -195,6 +195,7 @@ void World::RegisterComponents(const std::vector<Component*>& components)
 
 void World::PreTick()
 {
+	++m_uiPreTickCount;
 	std::vector<Entity*> toDelete;
 	toDelete.swap(m_EntitiesToDelete);
 	for (Entity* pEntity : toDelete)

@@ -130,6 +130,8 @@ public:
 	std::string m_sPath;
 	bool m_bSystemsCreated = false;
 	std::string m_sGroundTexture;
+	// Counts PreTick passes; 0 before the first one.
+	uint64_t m_uiPreTickCount = 0;
 
 protected:
 	// Built on a loader thread: the main-thread effects of construction are left to ApplyConstructionEffects.
