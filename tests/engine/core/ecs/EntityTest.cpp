@@ -131,13 +131,17 @@ protected:
 
 TEST_F(EntityTest, IdsCountFromOneAndNameTheEntity)
 {
+	// CTest runs every test in a fresh process, where this is the first entity of the run.
+	const uint64_t uiFirst = Entity::s_uiNextID.load();
 	Entity* pFirst = Spawn();
 	Entity* pSecond = Spawn();
-	EXPECT_EQ(pFirst->GetID(), 1u);
-	EXPECT_EQ(pFirst->GetName(), "Entity1");
-	EXPECT_EQ(pSecond->GetID(), 2u);
-	EXPECT_EQ(pSecond->GetName(), "Entity2");
-	EXPECT_EQ(Entity::s_uiNextID.load(), 3u);
+	EXPECT_EQ(pFirst->GetID(), uiFirst);
+	EXPECT_EQ(pFirst->GetName(), "Entity" + std::to_string(uiFirst));
+	EXPECT_EQ(pSecond->GetID(), uiFirst + 1);
+	EXPECT_EQ(pSecond->GetName(), "Entity" + std::to_string(uiFirst + 1));
+	EXPECT_EQ(Entity::s_uiNextID.load(), uiFirst + 2);
+	if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1)
+		EXPECT_EQ(uiFirst, 1u);
 	EXPECT_EQ(pFirst->m_Components.front(), pFirst->m_pTransform);
 	EXPECT_EQ(pFirst->m_pTransform->m_pTransform, nullptr);
 }
