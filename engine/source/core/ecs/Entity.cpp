@@ -104,6 +104,11 @@ void Entity::RemoveComponent(Component* pComponent)
 
 void Entity::UpdateComponents()
 {
+	if (m_ComponentsToRemove.empty() && m_ComponentsToAdd.empty())
+	{
+		m_NewComponents.clear();
+		return;
+	}
 	// Removals. The component announces its destruction first so that systems holding it let go of it.
 	for (Component* pRemoved : m_ComponentsToRemove)
 	{
@@ -157,10 +162,10 @@ void Entity::UpdateComponents()
 
 void Entity::PreTick()
 {
-	m_pTransform->ClearChangedForNewFrame();
+	m_pTransform->ClearChangedForNewFrame(m_pWorld ? m_pWorld->m_uiPreTickCount : 0);
 	m_pTransform->UpdateMatrices();
 	UpdateComponents();
-	if (m_pWorld)
+	if (m_pWorld && !m_NewComponents.empty())
 		m_pWorld->RegisterComponents(m_NewComponents);
 	if (!m_bInitialized)
 	{
@@ -228,19 +233,6 @@ void Entity::RemoveChild(Entity* pChild)
 	auto it = std::find(m_Children.begin(), m_Children.end(), pChild);
 	if (it != m_Children.end())
 		m_Children.erase(it);
-}
-
-bool Entity::IsEnabled(bool bInHierarchy) const
-{
-	if (bInHierarchy)
-	{
-		for (const Entity* pAncestor = m_pParent; pAncestor; pAncestor = pAncestor->m_pParent)
-		{
-			if (!pAncestor->m_bEnabled)
-				return false;
-		}
-	}
-	return m_bEnabled;
 }
 
 void Entity::SetEnabled(bool bEnabled)

@@ -102,7 +102,19 @@ public:
 	void RemoveChild(Entity* pChild);
 	Entity* GetParent() const { return m_pParent; }
 
-	bool IsEnabled(bool bInHierarchy) const;
+	// With bInHierarchy, false as well when any ancestor is disabled.
+	bool IsEnabled(bool bInHierarchy) const
+	{
+		if (bInHierarchy)
+		{
+			for (const Entity* pAncestor = m_pParent; pAncestor; pAncestor = pAncestor->m_pParent)
+			{
+				if (!pAncestor->m_bEnabled)
+					return false;
+			}
+		}
+		return m_bEnabled;
+	}
 	bool IsEnabled() const { return m_bEnabled; }
 	void SetEnabled(bool bEnabled);
 	bool IsStatic() const { return m_bStatic; }

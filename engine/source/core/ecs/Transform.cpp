@@ -235,10 +235,3 @@ void Transform::MarkChanged()
 	const World* pWorld = m_pOwner ? m_pOwner->m_pWorld : nullptr;
 	m_uiChangedInPreTick = pWorld ? pWorld->m_uiPreTickCount : 0;
 }
-
-void Transform::ClearChangedForNewFrame()
-{
-	const World* pWorld = m_pOwner ? m_pOwner->m_pWorld : nullptr;
-	if (!pWorld || m_uiChangedInPreTick != pWorld->m_uiPreTickCount)
-		m_bChanged = false;
-}

@@ -66,8 +66,12 @@ public:
 	// pass (a parent updating its subtree) is not forgotten by the entity's own PreTick.
 	uint64_t m_uiChangedInPreTick = 0;
 
-	// Clears m_bChanged unless the transform changed during the current PreTick pass.
-	void ClearChangedForNewFrame();
+	// Clears m_bChanged unless the transform changed during the given (current) PreTick pass of its world.
+	void ClearChangedForNewFrame(uint64_t uiPreTickCount)
+	{
+		if (m_uiChangedInPreTick != uiPreTickCount || uiPreTickCount == 0)
+			m_bChanged = false;
+	}
 
 private:
 	void MarkChanged();

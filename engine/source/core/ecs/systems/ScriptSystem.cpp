@@ -34,10 +34,13 @@ void ScriptSystem::Unregister(Component* pComponent)
 	}
 }
 
-bool ScriptSystem::IsActive(const BehaviorScript& script)
+namespace
+{
+inline bool IsActive(const BehaviorScript& script)
 {
 	return script.m_bEnabled && script.GetOwner()->IsEnabled(true);
 }
+} // namespace
 
 template <typename F>
 void ScriptSystem::ForEachActiveScript(F&& visit)
@@ -107,8 +110,10 @@ void ScriptSystem::Tick(float fDeltaTime)
 	const double dDeltaTime = static_cast<double>(fDeltaTime);
 	ForEachActiveScript([dDeltaTime](BehaviorScript& script) {
 		script.Tick(static_cast<float>(dDeltaTime));
-		RunRepeatingCalls(script, dDeltaTime);
-		RunDelayedCalls(script, dDeltaTime);
+		if (!script.m_RepeatingCalls.empty())
+			RunRepeatingCalls(script, dDeltaTime);
+		if (!script.m_DelayedCalls.empty())
+			RunDelayedCalls(script, dDeltaTime);
 	});
 }
 

@@ -34,7 +34,6 @@ public:
 private:
 	template <typename F>
 	void ForEachActiveScript(F&& visit);
-	static bool IsActive(const BehaviorScript& script);
 	static void RunRepeatingCalls(BehaviorScript& script, double dDeltaTime);
 	static void RunDelayedCalls(BehaviorScript& script, double dDeltaTime);
 
