@@ -440,3 +440,10 @@ TEST_F(EntityTest, DestroyingAParentDestroysItsChildrenRecursively)
 	EXPECT_EQ(m_pWorld->m_Entities, (std::vector<Entity*>{pBystander}));
 	pBystander->m_OnDestroyed.Unsubscribe(this);
 }
+
+TEST_F(EntityTest, AddingAComponentBuiltForAnotherEntityIsAContractViolation)
+{
+	Entity* pOwner = Spawn();
+	Entity* pOther = Spawn();
+	EXPECT_DEATH(pOther->AddComponent(new ProbeComponent(pOwner)), "GetOwner");
+}
