@@ -357,23 +357,27 @@ void World::OpenWorldAsync(const std::string& sPath)
 	if (!pGroup)
 		return;
 	Application* pApplication = m_pApplication;
-	// The work runs on a worker and touches only the new world (and the logger, which serialises its entries);
-	// the world's main-thread side effects and its hand-over to the stack happen in the completion.
-	pGroup->AddJob<World*>(
-		[pApplication, sPath]() -> World* {
-			World* pNewWorld = new World(pApplication, DeferConstructionEffects{});
-			if (!pNewWorld->PreLoad(sPath))
-			{
-				pApplication->GetLogger().Log(LL_ERROR, "World", "Couldn't open world with path: " + sPath);
-				delete pNewWorld;
-				return nullptr;
-			}
-			return pNewWorld;
-		},
-		[pApplication](World* pNewWorld) {
-			if (!pNewWorld)
-				return;
-			pNewWorld->ApplyConstructionEffects();
-			pApplication->GetWorldManager().ReplaceWorld(pNewWorld);
-		});
+	pGroup->AddJob<World*>([pApplication, sPath]() { return LoadWorldOffThread(pApplication, sPath); },
+		[pApplication](World* pNewWorld) { AdoptLoadedWorld(pApplication, pNewWorld); });
+}
+
+World* World::LoadWorldOffThread(Application* pApplication, const std::string& sPath)
+{
+	// Only the new world and the logger (which serialises its entries) are touched here.
+	World* pNewWorld = new World(pApplication, DeferConstructionEffects{});
+	if (!pNewWorld->PreLoad(sPath))
+	{
+		pApplication->GetLogger().Log(LL_ERROR, "World", "Couldn't open world with path: " + sPath);
+		delete pNewWorld;
+		return nullptr;
+	}
+	return pNewWorld;
+}
+
+void World::AdoptLoadedWorld(Application* pApplication, World* pWorld)
+{
+	if (!pWorld)
+		return;
+	pWorld->ApplyConstructionEffects();
+	pApplication->GetWorldManager().ReplaceWorld(pWorld);
 }

@@ -104,6 +104,11 @@ public:
 	void OpenWorld(const std::string& sPath, bool bReplace);
 	// Loads a world on this world's job group and queues a replace once it is built.
 	void OpenWorldAsync(const std::string& sPath);
+	// The asynchronous open's work, on a worker: builds and loads a separate world, touching no main-thread
+	// state; null (and one error line) when the file cannot be loaded.
+	static World* LoadWorldOffThread(Application* pApplication, const std::string& sPath);
+	// Its completion, on the main thread: applies what construction left undone and queues the replace.
+	static void AdoptLoadedWorld(Application* pApplication, World* pWorld);
 
 	// Reads a world file into a world; the default asks the application's JSON serializer. Tests swap it.
 	using WorldFileLoader = bool (*)(World* pWorld, const std::string& sPath);
