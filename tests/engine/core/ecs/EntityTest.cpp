@@ -141,7 +141,9 @@ TEST_F(EntityTest, IdsCountFromOneAndNameTheEntity)
 	EXPECT_EQ(pSecond->GetName(), "Entity" + std::to_string(uiFirst + 1));
 	EXPECT_EQ(Entity::s_uiNextID.load(), uiFirst + 2);
 	if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1)
+	{
 		EXPECT_EQ(uiFirst, 1u);
+	}
 	EXPECT_EQ(pFirst->m_Components.front(), pFirst->m_pTransform);
 	EXPECT_EQ(pFirst->m_pTransform->m_pTransform, nullptr);
 }
