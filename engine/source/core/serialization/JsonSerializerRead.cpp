@@ -380,21 +380,21 @@ void JsonSerializer::ReadSequential(World* pWorld, rttr::instance object, rttr::
 	const std::string sTypeName = property.get_type().get_name().to_string();
 	for (rapidjson::SizeType i = 0; i < json.Size(); ++i)
 	{
+		// A fixed-size container keeps its size; the view does not check indices itself, and a reference
+		// recorded past the end would later be connected out of bounds.
+		if (i >= view.get_size())
+		{
+			LogError("Failed to set sequential container item. See type: " + sTypeName);
+			continue;
+		}
 		rttr::variant element;
 		if (bNested)
-		{
-			if (i < view.get_size())
-				ReadContainer(pWorld, object, element, json[i], property, elementType,
-					view.get_value(i).extract_wrapped_value());
-		}
+			ReadContainer(pWorld, object, element, json[i], property, elementType,
+				view.get_value(i).extract_wrapped_value());
 		else
 			ReadContainerElement(pWorld, object, element, json[i], property, elementType, int(i));
 		if (!element.is_valid())
-		{
-			if (bNested && i >= view.get_size())
-				LogError("Failed to set sequential container item. See type: " + sTypeName);
 			continue;
-		}
 		if (element.get_type().is_wrapper())
 		{
 			LogError("Wrapped container items aren't supported, make sure policy::ctor::as_object is set on "

@@ -21,7 +21,8 @@ namespace
 {
 void SetString(rapidjson::Value& json, rttr::string_view text, JsonSerializer::Allocator& allocator)
 {
-	json.SetString(text.data(), rapidjson::SizeType(text.size()), allocator);
+	// An empty view may carry a null pointer, which the JSON library refuses.
+	json.SetString(text.empty() ? "" : text.data(), rapidjson::SizeType(text.size()), allocator);
 }
 
 template <typename V>
