@@ -49,6 +49,13 @@ E_ClassFileRead JsonSerializer::LoadClassFileInstance(rttr::instance object, con
 		break;
 	}
 
+	if (!ApplyClassTextInstance(object, sText, sPath))
+		return KeepBadFile(sPath, sText);
+	return E_ClassFileRead::CFR_OK;
+}
+
+bool JsonSerializer::ApplyClassTextInstance(rttr::instance object, const std::string& sText, const std::string& sSource)
+{
 	// The iterative parser keeps deeply nested input off the call stack.
 	rapidjson::Document document;
 	document.Parse<rapidjson::kParseIterativeFlag>(sText.data(), sText.size());
@@ -56,18 +63,16 @@ E_ClassFileRead JsonSerializer::LoadClassFileInstance(rttr::instance object, con
 	{
 		char szOffset[32];
 		std::snprintf(szOffset, sizeof(szOffset), "%zu", document.GetErrorOffset());
-		LogError("Failed to parse class file: " + sPath + " (" + rapidjson::GetParseError_En(document.GetParseError()) +
+		LogError("Failed to parse class file: " + sSource + " (" + rapidjson::GetParseError_En(document.GetParseError()) +
 			" at offset " + szOffset + ")");
-		return KeepBadFile(sPath, sText);
+		return false;
 	}
 	if (!document.IsObject())
 	{
-		LogError("Failed to parse class file: " + sPath + " (the root is not an object)");
-		return KeepBadFile(sPath, sText);
+		LogError("Failed to parse class file: " + sSource + " (the root is not an object)");
+		return false;
 	}
-	if (!ApplyClassDocumentInstance(object, document))
-		return KeepBadFile(sPath, sText);
-	return E_ClassFileRead::CFR_OK;
+	return ApplyClassDocumentInstance(object, document);
 }
 
 E_ClassFileRead JsonSerializer::KeepBadFile(const std::string& sPath, const std::string& sText)

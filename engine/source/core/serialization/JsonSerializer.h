@@ -73,6 +73,13 @@ public:
 		return ApplyClassDocumentInstance(ToInstance(pObject), document);
 	}
 
+	// Parses and applies a class file's text; sSource names it in log lines. False when nothing was applied.
+	template <typename T>
+	bool ApplyClassText(T* pObject, const std::string& sText, const std::string& sSource)
+	{
+		return ApplyClassTextInstance(ToInstance(pObject), sText, sSource);
+	}
+
 	void WriteClassDocument(rttr::instance object, rapidjson::Document& document);
 
 	// Pretty-printed text of a class document, exactly as WriteClassFile stores it.
@@ -104,6 +111,7 @@ private:
 	E_ClassFileRead LoadClassFileInstance(rttr::instance object, const std::string& sPath);
 	bool WriteClassFileInstance(rttr::instance object, const std::string& sPath);
 	bool ApplyClassDocumentInstance(rttr::instance object, const rapidjson::Value& root);
+	bool ApplyClassTextInstance(rttr::instance object, const std::string& sText, const std::string& sSource);
 	E_ClassFileRead KeepBadFile(const std::string& sPath, const std::string& sText);
 
 	void WriteObject(rapidjson::Value& json, rttr::instance object, Allocator& allocator);
