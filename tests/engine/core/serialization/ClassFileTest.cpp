@@ -84,7 +84,7 @@ TEST_F(ClassFile, WritesTheMostDerivedClassThroughABasePointer)
 	EXPECT_EQ(ReadText(path), DataFile("ProjectSettings.tsps"));
 }
 
-// Unusable files: the Part's log line where there is one, nothing applied, a failed load, a copy kept.
+// Unusable files: the documented log line where there is one, nothing applied, a failed load, a copy kept.
 TEST_F(ClassFile, BadFilesFailAndAreKept)
 {
 	struct Case
