@@ -43,6 +43,8 @@ void IntegrityJob::TakeMessage(std::vector<IntegrityPosition>& message)
 	m_Grounded.clear();
 	m_Reported.clear();
 	m_WorkQueue.enqueue_bulk(message.data(), message.size());
+	m_uiQueuedCount.fetch_add(message.size());
+	m_uiMessageCount.fetch_add(1);
 }
 
 bool IntegrityJob::RunOnce()

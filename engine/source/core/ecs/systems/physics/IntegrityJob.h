@@ -51,7 +51,10 @@ public:
 	bool RunOnce();
 	void FloodFill(const IntegrityPosition& start);
 	bool IsStopRequested() const { return m_bStop.load(); }
-	// Starts taken from the work queue so far (fills run or skipped), readable from any thread.
+	// Progress counters, readable from any thread: input messages taken, start positions they queued (after
+	// dedupe) and starts finished (filled or skipped). All starts are done when the last two agree.
+	uint64_t GetMessageCount() const { return m_uiMessageCount.load(); }
+	uint64_t GetQueuedCount() const { return m_uiQueuedCount.load(); }
 	uint64_t GetFillCount() const { return m_uiFillCount.load(); }
 
 	Delegate<void(IntegrityJob*)> m_OnFinished;
@@ -65,6 +68,8 @@ public:
 private:
 	void TakeMessage(std::vector<IntegrityPosition>& message);
 
+	std::atomic<uint64_t> m_uiMessageCount{0};
+	std::atomic<uint64_t> m_uiQueuedCount{0};
 	std::atomic<uint64_t> m_uiFillCount{0};
 	// Per input message: cells already known to rest on the ground, and cells already reported as an island.
 	// A later start of the same message that reaches either needs no fill of its own.
