@@ -16,6 +16,20 @@
 #include "core/threading/Job.h"
 
 #include <concurrentqueue.h>
+
+// The reader-writer queue hands messages over with relaxed atomics and standalone fences, which
+// ThreadSanitizer does not model. The queue annotates its fences for it, but only where the compiler has
+// __has_feature (clang); with GCC's -fsanitize=thread the annotations are switched on here.
+#if defined(__SANITIZE_THREAD__) && !defined(AE_TSAN_ANNOTATE_RELEASE)
+namespace tes::detail
+{
+inline int g_iQueueFenceSync;
+}
+extern "C" void AnnotateHappensBefore(const char*, int, void*);
+extern "C" void AnnotateHappensAfter(const char*, int, void*);
+#define AE_TSAN_ANNOTATE_RELEASE() AnnotateHappensBefore(__FILE__, __LINE__, static_cast<void*>(&::tes::detail::g_iQueueFenceSync))
+#define AE_TSAN_ANNOTATE_ACQUIRE() AnnotateHappensAfter(__FILE__, __LINE__, static_cast<void*>(&::tes::detail::g_iQueueFenceSync))
+#endif
 #include <readerwriterqueue.h>
 
 #include <atomic>
