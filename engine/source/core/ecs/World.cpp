@@ -8,6 +8,7 @@
 #include "core/ecs/Transform.h"
 #include "core/ecs/systems/ComponentSystem.h"
 #include "core/ecs/systems/ScriptSystem.h"
+#include "core/ecs/systems/physics/PhysicsSystem.h"
 #include "core/platform/input/InputContextNew.h"
 
 #include <algorithm>
@@ -53,6 +54,8 @@ void World::PreLoad()
 	m_Systems.push_back(new ScriptSystem(this));
 	// The audio, physics and chunk systems that the loader made join here, in that order, each only if present;
 	// then the render system is created for this world.
+	if (m_pPhysicsSystem)
+		m_Systems.push_back(m_pPhysicsSystem);
 }
 
 void World::Initialize()
@@ -65,6 +68,8 @@ void World::Initialize()
 		// audio, chunk (no chunks, chunk and world size 256 x 256); the physics, audio, chunk and render systems
 		// are built here as they come.
 		m_Systems.push_back(new ScriptSystem(this));
+		m_pPhysicsSystem = new PhysicsSystem(this, glm::vec3(256.0f, 128.0f, 256.0f), 1, 150000, glm::uvec3(256, 128, 256));
+		m_Systems.push_back(m_pPhysicsSystem);
 	}
 
 	if (!m_pMainCamera)
@@ -107,6 +112,12 @@ void World::Unload()
 	m_pPhysicsSystem = nullptr;
 	m_pAudioSystem = nullptr;
 	m_pChunkSystem = nullptr;
+}
+
+void World::CreateExplosion(const glm::vec3& position, float fRadius, float fMinForce, float fMaxForce)
+{
+	if (m_pPhysicsSystem)
+		m_pPhysicsSystem->CreateExplosion(position, fRadius, fMinForce, fMaxForce);
 }
 
 void World::Pause()

@@ -99,6 +99,9 @@ public:
 
 	float GetDeltaTime() const;
 
+	// Forwards to the physics system's explosion; nothing happens in a world without one.
+	void CreateExplosion(const glm::vec3& position, float fRadius, float fMinForce, float fMaxForce);
+
 	// Opens another world on the application's stack: pops back when it is the world just below the top
 	// (and bReplace is false), otherwise loads it and queues a replace or a push. A failed load logs and queues nothing.
 	void OpenWorld(const std::string& sPath, bool bReplace);

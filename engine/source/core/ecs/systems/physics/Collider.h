@@ -1,0 +1,79 @@
+#pragma once
+// Collider: collision flags, layer mask, events and current contacts of a physics shape.
+// BoxCollider: the only concrete kind, an axis-aligned box centred on the entity's world position.
+//
+// Contract:
+// - The physics system accepts BoxColliders only. A collider's contacts are those in which it is collider A;
+//   the system keeps them from one step to the next and reports enter, stay and exit from them.
+// - "Trigger" pairs get every callback but are never separated.
+// - SetVoxelPreciseCollision(false) also makes the owner not destructible.
+// - Main thread only.
+#include "core/Delegate.h"
+#include "core/ecs/Component.h"
+#include "core/ecs/systems/physics/Manifold.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+struct Voxel;
+struct VoxFrame;
+
+class Collider : public Component
+{
+	RTTR_ENABLE(Component)
+public:
+	struct Contact
+	{
+		bool m_bTouched = false;
+		Manifold m_Manifold;
+	};
+
+	explicit Collider(Entity* pOwner) : Component(pOwner) {}
+	~Collider() override = default;
+
+	// The entity position's cell (-1, -1, -1 outside the grid).
+	void Initialize() override;
+
+	void SetVoxelPreciseCollision(bool bVoxelPrecise);
+
+	Delegate<void(Collider*, const Manifold&)> m_OnCollisionEnter;
+	Delegate<void(Collider*, const Manifold&)> m_OnCollisionStay;
+	Delegate<void(Collider*, const Manifold&)> m_OnCollisionExit;
+	// Listeners set the flag to suppress the push-out against the touched cells.
+	Delegate<void(Voxel**, unsigned, bool&)> m_OnVoxelCollision;
+	uint32_t m_uiLayerMask = 2;
+	bool m_bTrigger = false;
+	bool m_bContinuousVoxelCollision = false;
+	glm::vec3 m_vVoxelPosition{0.0f};
+	bool m_bIgnoreVoxels = false;
+	bool m_bContinuousCollision = false;
+	bool m_bVoxelPreciseCollision = false;
+	std::vector<Contact> m_Contacts;
+	// Set while the physics system holds the collider in its list.
+	bool m_bRegistered = false;
+};
+
+class BoxCollider : public Collider
+{
+	RTTR_ENABLE(Collider)
+public:
+	explicit BoxCollider(Entity* pOwner) : Collider(pOwner) {}
+	~BoxCollider() override = default;
+
+	// Stores the absolute value of each axis; the half size follows.
+	void SetSize(const glm::vec3& size);
+	glm::vec3 GetSize() const { return m_vSize; }
+	// With true, fits the box to the entity's voxel model bounds once; the flag itself is not kept.
+	void SetAutoFit(bool bAutoFit);
+	bool GetAutoFit() const { return false; }
+	// Fits the box to a voxel model frame's size; null does nothing.
+	void FitToFrame(const VoxFrame* pFrame);
+
+	glm::vec3 GetMin() const;
+	glm::vec3 GetMax() const;
+
+	glm::vec3 m_vSize{0.0f};
+	glm::vec3 m_vHalfSize{0.0f};
+};
