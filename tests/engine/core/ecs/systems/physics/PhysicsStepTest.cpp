@@ -133,8 +133,11 @@ TEST(PhysicsStepTest, AFastColliderStopsShortOfAThinBox)
 	EXPECT_NEAR(pShot->GetTransform()->GetPosition().x + 0.5f, 29.65f, 1e-3f);
 	EXPECT_NEAR(BodyOf(pShot)->m_Velocity.x, 0.0f, 1e-3f);
 	EXPECT_EQ(w.m_Log, (std::vector<std::string>{"shot.Enter:wall"}));
+}
 
-	// Without a shared layer bit the sweep ignores the wall and the shot tunnels through.
+// Without a shared layer bit the sweep ignores the wall and the shot tunnels through.
+TEST(PhysicsStepTest, TheSweepIgnoresCollidersOnOtherLayers)
+{
 	PhysicsTestWorld other(glm::uvec3(128));
 	other.AddBox("wall", glm::vec3(30, 10, 10), glm::vec3(0.5f, 8, 8), false, true);
 	Entity* pGhost = other.AddBox("ghost", glm::vec3(10, 10, 10), glm::vec3(1), true);
