@@ -57,4 +57,19 @@ public:
 	Delegate<void(bool)> m_OnFullscreenChanged;
 	std::string m_sTitle = "Glimmerdax";
 	bool m_bFullscreen = false;
+
+	// Render settings read by the render context.
+	bool GetEnableVSync() const { return m_bEnableVSync; }
+	void SetEnableVSync(bool bEnable) { m_bEnableVSync = bEnable; }
+	bool GetShadowsEnabled() const { return m_bShadowsEnabled; }
+	void SetShadowsEnabled(bool bEnabled) { m_bShadowsEnabled = bEnabled; }
+	float GetResolutionScale() const { return m_fResolutionScale; }
+	// Values not above 0.1 (and NaN) become 0.1.
+	void SetResolutionScale(float fScale) { m_fResolutionScale = fScale > 0.1f ? fScale : 0.1f; }
+
+	bool m_bEnableVSync = false;
+	bool m_bShadowsEnabled = true;
+	float m_fResolutionScale = 1.0f;
+	bool m_bAllowTearing = true;
+	std::wstring m_AdapterDescription = L"Unknown";
 };
