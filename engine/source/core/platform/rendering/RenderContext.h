@@ -51,7 +51,7 @@ public:
 
 	void SetFade( float fFade ) { m_fFade = fFade; }
 	// Copies the camera's matrices into m_CameraData and clears its projection-changed flag.
-	void SetCameraData( Camera* pCamera );
+	virtual void SetCameraData( Camera* pCamera );
 	void OnFullscreenChanged( bool bFullscreen );
 
 	const std::vector<AABBData>& GetAABBs() const { return m_AABBs; }
