@@ -41,11 +41,12 @@ public:
 	void Push( float value ) { PushBytes( &value, sizeof( value ) ); }
 
 	// Points the upload at the caller's records; the caller keeps them alive until the upload.
-	void SetData( const void* pData, uint32_t uiInstanceSize, uint32_t uiCount ) {
-		assert( m_uiInstanceSize == 0 || m_uiInstanceSize == uiInstanceSize );
+	// (The parameter keeps the name the assertion message reports.)
+	void SetData( const void* pData, uint32_t instanceSize, uint32_t uiCount ) {
+		assert( m_uiInstanceSize == 0 || m_uiInstanceSize == instanceSize );
 		m_uiInstanceCount += uiCount;
-		m_uiTotalSize += uiCount * uiInstanceSize;
-		m_uiInstanceSize = uiInstanceSize;
+		m_uiTotalSize += uiCount * instanceSize;
+		m_uiInstanceSize = instanceSize;
 		m_pData = pData;
 	}
 
