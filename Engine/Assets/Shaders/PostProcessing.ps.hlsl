@@ -1,5 +1,6 @@
 // The display image: the voxel image (sky where it is empty), the UI over it, then the screen fade.
 #include "CameraData.hlsli"
+#include "Sampling.hlsli"
 
 Texture2D<float4> g_Voxels : register( t0 );
 Texture2D<float4> g_UI : register( t1 );
@@ -21,9 +22,9 @@ float3 Sky( float2 uv )
 
 float4 main( VSOut input ) : SV_Target0
 {
-	// The voxel image may be smaller than the screen ("ResolutionScale"): the linear sampler upscales it.
-	const float4 voxels = g_Voxels.Sample( g_Linear, input.uv );
-	const float4 ui = g_UI.Sample( g_Linear, input.uv );
+	// The voxel image may be smaller than the screen ("ResolutionScale"): bilinear filtering upscales it.
+	const float4 voxels = SampleBilinear( g_Voxels, input.uv, false );
+	const float4 ui = SampleBilinear( g_UI, input.uv, false );
 	float3 colour = lerp( Sky( input.uv ), voxels.rgb / max( voxels.a, 1e-4 ), voxels.a );
 	colour = lerp( colour, ui.rgb, ui.a );
 	return float4( colour * saturate( g_Fade ), 1.0 );

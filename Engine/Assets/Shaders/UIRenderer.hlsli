@@ -4,7 +4,7 @@
 
 struct SpriteData
 {
-	float4x4 model;            // 0: scale in its columns 0 and 1, screen position in its translation
+	float4x4 model;            // 0: scale in its columns 0 and 1, screen position in its translation column
 	uint textureSlot;          // 64
 	float r, g, b, a;          // 68
 	uint zero0, zero1;         // 84

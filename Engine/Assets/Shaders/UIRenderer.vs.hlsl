@@ -10,7 +10,10 @@ VSOut main( uint vertexId : SV_VertexID )
 {
 	const SpriteData sprite = g_Sprites[0];
 	const float2 corner = float2( vertexId & 1, vertexId >> 1 );   // (0,0) (1,0) (0,1) (1,1)
-	const float2 scale = float2( length( sprite.model[0].xyz ), length( sprite.model[1].xyz ) );
+	// HLSL indexes matrices by row: column c of the model matrix is ( m[0][c], m[1][c], m[2][c] ).
+	const float2 scale = float2( length( float3( sprite.model[0][0], sprite.model[1][0], sprite.model[2][0] ) ),
+		length( float3( sprite.model[0][1], sprite.model[1][1], sprite.model[2][1] ) ) );
+	const float2 translation = float2( sprite.model[0][3], sprite.model[1][3] );
 	const float2 size = float2( sprite.textureWidth, sprite.textureHeight ) * scale;
 	const float2 anchor = AlignmentAnchor( sprite.alignment );
 
@@ -19,7 +22,7 @@ VSOut main( uint vertexId : SV_VertexID )
 	{
 		// Pixels with y down: screen anchor, plus the translation (y up), then the sprite's own anchor.
 		const float2 screen = g_Screen.xy;
-		const float2 origin = AlignmentAnchor( sprite.screenAlignment ) * screen + float2( sprite.model[3].x, -sprite.model[3].y );
+		const float2 origin = AlignmentAnchor( sprite.screenAlignment ) * screen + float2( translation.x, -translation.y );
 		const float2 pixel = origin + ( corner - anchor ) * size;
 		const float2 ndc = float2( pixel.x / screen.x * 2.0 - 1.0, 1.0 - pixel.y / screen.y * 2.0 );
 		output.position = float4( ndc, LayerDepth( sprite.renderLayer ), 1.0 );
