@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "core/platform/rendering/dx12/DX12RenderContext.h"
 #include "core/platform/rendering/dx12/DXCommandEngine.h"
+#include "core/platform/rendering/dx12/DXRenderPass.h"
 #include "core/platform/rendering/dx12/objects/DXView.h"
 #include "d3d12/D3D12.h"
 

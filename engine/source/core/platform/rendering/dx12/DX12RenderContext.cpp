@@ -249,6 +249,8 @@ void DX12RenderContext::CreatePipeline() {
 	m_Passes["Post Processing"] = std::make_unique<PostProcessingPass>( this, pScreenVS, pPostPS, pLinear, pCameraData,
 		std::vector<DXView*>{ pFinishedVoxels, GetPass( "UI Renderer" )->GetView( 0 ) } );
 	pVoxelPass->AdvanceSet();
+	// The display passes read the camera record even in frames that start no voxel frame: give it one now.
+	UploadCameraData();
 }
 
 bool DX12RenderContext::ResizeVoxelData( const glm::uvec3& gridSize ) {

@@ -6,12 +6,18 @@
 #include "core/platform/rendering/dx12/passes/UIPass.h"
 #include "core/platform/rendering/dx12/passes/VoxelPass.h"
 #include "core/platform/rendering/managers/ModelManager.h"
+#include "core/platform/rendering/managers/TextureManager.h"
+
+#include <algorithm>
 #include "core/platform/rendering/GpuRecords.h"
 
 using namespace d3d12;
 
 void ParticlePass::Begin( CommandEngine* pEngine ) {
-	m_Data.m_uiInstanceCount = m_pContext->m_uiParticleCount;
+	// Never more particles than the mapper holds: the shader would read past its records.
+	const DXMapper* pParticles = m_Data.m_Mappers.empty() ? nullptr : m_Data.m_Mappers.front();
+	const uint32_t uiCapacity = pParticles && pParticles->GetResource( 0 ) ? pParticles->GetElementCount() : 0;
+	m_Data.m_uiInstanceCount = std::min( m_pContext->m_uiParticleCount, uiCapacity );
 	DXRenderPass::Begin( pEngine );
 }
 
@@ -57,8 +63,10 @@ void UIPass::Draw( GraphicsCommandList* pList ) {
 	for ( uint32_t i = 0; i < m_Data.m_uiInstanceCount; ++i ) {
 		// Each draw sees its own record at the start of the sprite buffer and its own texture in the table.
 		pList->SetGraphicsRootShaderResourceView( uiSpriteParameter, pSprites->GetGpuAddress() + uint64_t( i ) * sizeof( SpriteData ) );
-		const uint32_t uiSlot = pRecords ? pRecords[i].m_uiTextureSlot : 0;
-		pList->SetGraphicsRootDescriptorTable( uiTextureParameter, m_pSrvHeap->GetGpuHandle( uiSlot < m_pSrvHeap->m_uiMaxCount ? uiSlot : 0 ) );
+		const uint32_t uiSlot = pRecords ? pRecords[i].m_uiTextureSlot : 0xFFFFFFFFu;
+		// A sprite whose texture is not (or no longer) on the GPU is skipped rather than drawn from an empty slot.
+		if ( m_pContext->m_pTextureManager == nullptr || m_pContext->m_pTextureManager->GetTexture( uiSlot ) == nullptr ) continue;
+		pList->SetGraphicsRootDescriptorTable( uiTextureParameter, m_pSrvHeap->GetGpuHandle( uiSlot ) );
 		pList->DrawInstanced( m_Data.m_uiVertexCount, 1, 0, 0 );
 	}
 }
