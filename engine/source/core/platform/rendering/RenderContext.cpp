@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "core/ecs/Camera.h"
 #include "core/ecs/Transform.h"
+#include "core/platform/rendering/managers/TextureManager.h"
 #include "core/platform/window/WindowContext.h"
 
 RenderContext::~RenderContext() {
@@ -29,6 +30,10 @@ void RenderContext::InitializeBase( Settings* pSettings ) {
 }
 
 void RenderContext::Initialize( Settings* pSettings ) { InitializeBase( pSettings ); }
+
+TextureData* RenderContext::LoadImageFile( const std::string& sPath ) {
+	return m_pTextureManager ? m_pTextureManager->LoadFile( sPath ) : new TextureData();
+}
 
 void RenderContext::SubmitAABB( AABBData& box ) {
 	// The box centre is in render-grid cells; the camera is in world units. The grid starts at the grid

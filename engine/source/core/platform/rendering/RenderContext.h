@@ -32,6 +32,8 @@ public:
 	// Subscribes to the settings' full-screen event and takes the render size.
 	virtual void Initialize( Settings* pSettings );
 	virtual void Shutdown() {}
+	// Decodes an image file for CPU use; the caller owns the result, whose pixels are null on failure.
+	virtual TextureData* LoadImageFile( const std::string& sPath );
 	// Waits until the GPU has finished every submitted frame.
 	virtual void WaitForGpu() {}
 	// Sets the box's distance from the camera (both in the camera's world space) and keeps a copy.

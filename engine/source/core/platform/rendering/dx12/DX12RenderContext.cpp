@@ -411,7 +411,3 @@ void DX12RenderContext::UnloadTexture( TextureReference* pTexture ) {
 	WaitForGpu();
 	if ( m_pTextureManager ) m_pTextureManager->Release( pTexture );
 }
-
-TextureData* DX12RenderContext::LoadImageFile( const std::string& sPath ) {
-	return m_pTextureManager ? m_pTextureManager->LoadFile( sPath ) : nullptr;
-}

@@ -37,7 +37,6 @@ public:
 	bool Resize( unsigned uiWidth, unsigned uiHeight ) override;
 	void LoadTexture( TextureReference* pTexture ) override;
 	void UnloadTexture( TextureReference* pTexture ) override;
-	TextureData* LoadImageFile( const std::string& sPath );
 
 	// Sizes the "Voxel Data Mapper" for a render grid of this size (zero-filled); false when unchanged.
 	bool ResizeVoxelData( const glm::uvec3& gridSize );
