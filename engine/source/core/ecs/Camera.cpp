@@ -1,21 +1,51 @@
 #include "core/ecs/Camera.h"
 
 #include "core/ecs/Transform.h"
+#include "core/Application.h"
+#include "core/ecs/World.h"
+#include "core/platform/rendering/RenderContext.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cfloat>
 #include <cmath>
 
+namespace
+{
+RenderContext* RenderContextOf(World* pWorld)
+{
+	Application* pApplication = pWorld ? pWorld->GetApplication() : nullptr;
+	return pApplication ? pApplication->GetPlatform().m_pRenderContext : nullptr;
+}
+} // namespace
+
 Camera::Camera(World* pWorld) : Entity(pWorld)
 {
-	// Subscribing OnResize to the render context's resize event comes with the render context.
+	// The projection follows the render size; the context is remembered so the destructor can leave the event.
+	m_pRenderContext = RenderContextOf(pWorld);
+	if (m_pRenderContext)
+		m_pRenderContext->m_OnResize.Subscribe(
+			this, [this](unsigned uiWidth, unsigned uiHeight, glm::ivec2 delta) { OnResize(float(uiWidth), float(uiHeight), glm::vec2(delta)); });
+}
+
+Camera::~Camera()
+{
+	if (m_pRenderContext)
+		m_pRenderContext->m_OnResize.Unsubscribe(this);
 }
 
 void Camera::Initialize()
 {
-	// Without a render context the projection follows the stored aspect ratio.
-	OnResize(m_fAspectRatio, 1.0f, glm::vec2(0.0f));
+	if (m_pRenderContext)
+	{
+		const float fScale = m_pRenderContext->m_fRenderScale;
+		OnResize(float(m_pRenderContext->m_uiRenderWidth) * fScale, float(m_pRenderContext->m_uiRenderHeight) * fScale, glm::vec2(0.0f));
+	}
+	else
+	{
+		// Without a render context the projection follows the stored aspect ratio.
+		OnResize(m_fAspectRatio, 1.0f, glm::vec2(0.0f));
+	}
 	UpdateMatrices();
 }
 
@@ -30,6 +60,9 @@ void Camera::OnResize(float fWidth, float fHeight, const glm::vec2& delta)
 	if (!m_bOrthographic)
 		m_Projection = glm::perspectiveLH_NO(fFov, fAspect, m_fNearPlane, m_fFarPlane);
 	m_bProjectionChanged = true;
+	// A camera that does not move is never rebuilt by UpdateMatrices' change test after the render context
+	// has cleared the flag, so the new projection goes into the view-projection now.
+	m_ViewProjection = m_Projection * m_View;
 }
 
 void Camera::UpdateMatrices()

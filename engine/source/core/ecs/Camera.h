@@ -5,7 +5,8 @@
 // - Initialize builds the projection (from the render size once a render context is linked, else from the
 //   stored aspect ratio) and then the view matrices.
 // - OnResize stores the new aspect ratio, rebuilds the perspective projection (left-handed, depth -1..1; the
-//   vertical field of view doubles for portrait sizes) and sets m_bProjectionChanged.
+//   vertical field of view doubles for portrait sizes) and the view-projection, and sets m_bProjectionChanged.
+// - A camera of a world whose platform has a render context follows its resize event until destroyed.
 // - UpdateMatrices rebuilds orientation, view and view-projection only when the projection or the transform
 //   changed; it clears neither flag (the render context clears the first, the entity's PreTick the second).
 // - Main thread only.
@@ -13,12 +14,15 @@
 
 #include <glm/glm.hpp>
 
+class RenderContext;
+
 class Camera : public Entity
 {
 	RTTR_ENABLE(Entity)
 public:
 	explicit Camera(World* pWorld);
-	~Camera() override = default;
+	// Subscribes OnResize to the render context's resize event (when the world's platform has one).
+	~Camera() override;
 
 	void Initialize() override;
 	void PreTick() override { Entity::PreTick(); }
@@ -50,4 +54,7 @@ public:
 	float m_fNearPlane = 0.1f;
 	float m_fFarPlane = 10000.0f;
 	float m_fAspectRatio = 1.7777778f;
+
+private:
+	RenderContext* m_pRenderContext = nullptr;
 };

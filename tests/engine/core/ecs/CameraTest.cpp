@@ -98,3 +98,13 @@ TEST_F(CameraTest, UpdateMatricesRebuildsOnlyAfterAChange)
 	EXPECT_EQ(m_pCamera->m_Orientation, m_pCamera->m_pTransform->m_WorldMatrix);
 	EXPECT_EQ(m_pCamera->m_ViewProjection, m_pCamera->m_Projection * m_pCamera->m_View);
 }
+
+TEST_F(CameraTest, ResizeRebuildsTheViewProjectionOfAStillCamera)
+{
+	m_pCamera->Initialize();
+	m_pCamera->m_bProjectionChanged = false; // as after the render context took the camera's values
+	const glm::mat4 before = m_pCamera->m_ViewProjection;
+	m_pCamera->OnResize(400.0f, 800.0f, glm::vec2(0.0f));
+	EXPECT_NE(m_pCamera->m_ViewProjection, before);
+	EXPECT_EQ(m_pCamera->m_ViewProjection, m_pCamera->m_Projection * m_pCamera->m_View);
+}

@@ -1,36 +1,100 @@
 #pragma once
-// Placeholder for the render context: what the frame loop, the resources and the window context use.
-#include "core/Delegate.h"
+// The engine's graphics back end as the rest of the engine sees it. It collects what the render system
+// submits each frame (boxes to ray-march, sprites), holds a copy of the main camera's values, and
+// broadcasts resize and full-screen changes. Only the Direct3D 12 kind (DX12RenderContext) draws; the
+// base and EGLRenderContext keep the bookkeeping and never draw.
+//
+// Main thread only. Per frame: Clear, the render system's submissions, SetCameraData, Present.
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "core/Delegate.h"
+#include "core/platform/rendering/GpuRecords.h"
+
 class Camera;
+class Platform;
+class Settings;
 class TextureReference;
+class TextureManager;
 class ModelManager;
+struct TextureData;
 
-class RenderContext
-{
+class RenderContext {
 public:
-	virtual ~RenderContext() = default;
+	explicit RenderContext( Platform* pPlatform = nullptr ) : m_pPlatform( pPlatform ) {}
+	virtual ~RenderContext();
+	RenderContext( const RenderContext& ) = delete;
+	RenderContext& operator=( const RenderContext& ) = delete;
 
+	// Subscribes to the settings' full-screen event and takes the render size.
+	virtual void Initialize( Settings* pSettings );
 	virtual void Shutdown() {}
+	// Decodes an image file for CPU use; the caller owns the result, whose pixels are null on failure.
+	virtual TextureData* LoadImageFile( const std::string& sPath );
 	// Waits until the GPU has finished every submitted frame.
 	virtual void WaitForGpu() {}
-	// Begins the render frame: empties the per-frame submission lists.
-	virtual void Clear() {}
-	// Copies the camera's matrices into the frame's camera data.
-	virtual void SetCameraData(Camera* pCamera) {}
-	// Records and submits the frame; true when a display frame was submitted.
+	// Sets the box's distance from the camera (both in the camera's world space) and keeps a copy.
+	virtual void SubmitAABB( AABBData& box );
+	virtual void SubmitSprite( const SpriteData& sprite ) { m_Sprites.push_back( sprite ); }
+	// Frame start: empties the box list; the sprite list is kept.
+	virtual void Clear() { m_AABBs.clear(); }
+	virtual void ClearSprites() { m_Sprites.clear(); }
+	// Records and submits the frame; true when a display frame was submitted. The base draws nothing.
 	virtual bool Present() { return false; }
-	// Uploads the texture's image and fills its view, GPU handle and slot; a null or loaded texture is ignored.
-	virtual void LoadTexture(TextureReference* pTexture) {}
+	// Stores the size and notifies m_OnResize with the scaled size and delta; false when unchanged.
+	virtual bool Resize( unsigned uiWidth, unsigned uiHeight );
+	// Uploads the texture's image; a null or loaded texture is ignored.
+	virtual void LoadTexture( TextureReference* pTexture ) {}
 	// Waits for the GPU, then gives the texture's slot back.
-	virtual void UnloadTexture(TextureReference* pTexture) {}
+	virtual void UnloadTexture( TextureReference* pTexture ) {}
 
+	void SetFade( float fFade ) { m_fFade = fFade; }
+	// Copies the camera's matrices into m_CameraData and clears its projection-changed flag.
+	virtual void SetCameraData( Camera* pCamera );
+	void OnFullscreenChanged( bool bFullscreen );
+
+	const std::vector<AABBData>& GetAABBs() const { return m_AABBs; }
+	const std::vector<SpriteData>& GetSprites() const { return m_Sprites; }
+
+	Delegate<void( bool )> m_OnFullscreenChanged;
+	Delegate<void( unsigned, unsigned, glm::ivec2 )> m_OnResize;
+
+	uint32_t m_uiBackBufferIndex = 0;
+	Platform* m_pPlatform = nullptr;
+	Settings* m_pSettings = nullptr;
+	TextureManager* m_pTextureManager = nullptr;
 	ModelManager* m_pModelManager = nullptr;
-	// Resizes the render target; false when the size did not change.
-	virtual bool Resize(unsigned uiWidth, unsigned uiHeight) { return false; }
+	// GPU particles to draw; written by the physics step each frame.
+	uint32_t m_uiParticleCount = 0;
+	// Render grid size (cells) of the top world; set with the voxel data.
+	glm::uvec3 m_GridSize{ 0u };
+	uint32_t* m_pVoxelData = nullptr;
+	float m_fFade = 0.0f;
+	float m_fFadeDuration = 1.0f;
+	bool m_bFullscreen = false;
+	CameraData m_CameraData;
+	uint32_t m_uiRenderWidth = 1;
+	uint32_t m_uiRenderHeight = 1;
+	uint32_t m_uiDesktopWidth = 1;
+	uint32_t m_uiDesktopHeight = 1;
+	float m_fRenderScale = 1.0f;
+	bool m_bVoxelDataDirty = true;
 
-	Delegate<void(bool)> m_OnFullscreenChanged;
-	Delegate<void(unsigned, unsigned, glm::ivec2)> m_OnResize;
+protected:
+	// Render size from the settings and the window; shared by every kind's Initialize.
+	void InitializeBase( Settings* pSettings );
+	// The size and delta part of Resize; false when unchanged.
+	bool ResizeBase( unsigned uiWidth, unsigned uiHeight );
+
+	std::vector<AABBData> m_AABBs;
+	std::vector<SpriteData> m_Sprites;
+};
+
+// The render context for the OpenGL kinds: it keeps the bookkeeping of the base and never draws.
+class EGLRenderContext : public RenderContext {
+public:
+	using RenderContext::RenderContext;
 };

@@ -1,0 +1,3 @@
+// Voxel pixel shader with a shadow ray towards the light.
+#define VOXEL_SHADOWS 1
+#include "VoxelMarch.hlsli"

@@ -1,0 +1,77 @@
+#pragma once
+// The render context that draws, on Direct3D 12: device, swap chain, five command engines, the pipeline
+// (three named buffers, two mappers, two samplers, the shaders and four passes) and the texture and model
+// managers. Present records the frame: the voxel image on "VDirect" at its own rate, the UI and
+// post-processing on "Direct" whenever that engine is idle.
+//
+// Main thread only. The CPU blocks only for the copy of a finished voxel image, in WaitForGpu, and when an
+// engine's previous work is unfinished at its Reset.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/platform/rendering/RenderContext.h"
+#include "d3d12/D3D12.h"
+
+class DXBuffer;
+class DXMapper;
+class DXShader;
+class DXCommandEngine;
+class DXRenderPass;
+class ParticlePass;
+class Sampler;
+
+class DX12RenderContext : public RenderContext {
+public:
+	explicit DX12RenderContext( Platform* pPlatform = nullptr );
+	~DX12RenderContext() override;
+
+	// Device, engines, a swap chain for the window context's window, managers and the pipeline.
+	void Initialize( Settings* pSettings ) override;
+	// The same with an offscreen swap chain of the given size and no window (tests, benchmarks).
+	void InitializeOffscreen( Settings* pSettings, uint32_t uiWidth, uint32_t uiHeight );
+	void WaitForGpu() override;
+	bool Present() override;
+	bool Resize( unsigned uiWidth, unsigned uiHeight ) override;
+	void LoadTexture( TextureReference* pTexture ) override;
+	void UnloadTexture( TextureReference* pTexture ) override;
+
+	// Sizes the "Voxel Data Mapper" for a render grid of this size (zero-filled); false when unchanged.
+	bool ResizeVoxelData( const glm::uvec3& gridSize );
+	// Builds buffers, samplers, mappers, shaders and passes (called by Initialize).
+	void CreatePipeline();
+
+	DXCommandEngine* GetEngine( const std::string& sName ) const;
+	DXRenderPass* GetPass( const std::string& sName ) const;
+	DXBuffer* GetBuffer( const std::string& sName ) const;
+
+	d3d12::DXGISwapChain* m_pSwapChain = nullptr;
+	d3d12::DXGIFactory* m_pFactory = nullptr;
+	d3d12::Device* m_pDevice = nullptr;
+
+	std::map<std::string, std::unique_ptr<DXRenderPass>> m_Passes;
+	std::map<std::string, std::unique_ptr<DXCommandEngine>> m_Engines;
+	std::vector<std::unique_ptr<DXShader>> m_Shaders;
+	std::vector<std::unique_ptr<Sampler>> m_Samplers;
+	std::vector<std::unique_ptr<DXMapper>> m_Mappers;
+	std::map<std::string, std::unique_ptr<DXBuffer>> m_Buffers;
+	ParticlePass* m_pParticlePass = nullptr;
+	DXMapper* m_pVoxelDataMapper = nullptr;
+	DXMapper* m_pParticleMapper = nullptr;
+	// Set when a voxel frame took the current boxes and grid; Present clears the dirty flag only then.
+	bool m_bVoxelFrameTookData = false;
+	// Records the debug overlay into the display frame's command list, between post-processing and its end.
+	std::function<void( d3d12::GraphicsCommandList* )> m_RecordOverlay;
+
+private:
+	void CreateDevice( Settings* pSettings );
+	void CreateEngines();
+	void CreateManagers();
+	void FinishInitialize();
+	bool RecordFrame();
+	void CopyFinishedVoxelImage( DXCommandEngine* pDirect );
+	void UploadCameraData();
+	uint32_t SwapChainFlags() const;
+};
