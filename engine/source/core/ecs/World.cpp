@@ -6,6 +6,7 @@
 #include "core/ecs/Component.h"
 #include "core/ecs/Entity.h"
 #include "core/ecs/Transform.h"
+#include "core/ecs/systems/AudioSystem.h"
 #include "core/ecs/systems/ComponentSystem.h"
 #include "core/ecs/systems/ScriptSystem.h"
 #include "core/platform/input/InputContextNew.h"
@@ -51,6 +52,8 @@ void World::PreLoad()
 {
 	m_bSystemsCreated = true;
 	m_Systems.push_back(new ScriptSystem(this));
+	if (m_pAudioSystem)
+		m_Systems.push_back(m_pAudioSystem);
 	// The audio, physics and chunk systems that the loader made join here, in that order, each only if present;
 	// then the render system is created for this world.
 }
@@ -65,6 +68,8 @@ void World::Initialize()
 		// audio, chunk (no chunks, chunk and world size 256 x 256); the physics, audio, chunk and render systems
 		// are built here as they come.
 		m_Systems.push_back(new ScriptSystem(this));
+		m_pAudioSystem = new AudioSystem(this);
+		m_Systems.push_back(m_pAudioSystem);
 	}
 
 	if (!m_pMainCamera)
