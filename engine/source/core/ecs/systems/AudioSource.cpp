@@ -239,8 +239,9 @@ void AudioSource::PlayAsBGM(float fFade)
 		return;
 	AudioSystem& system = *m_pAudioSystem;
 
-	// A fade still running is finished at once, so that this request starts from a settled music channel.
-	if (system.m_pPendingBGM)
+	// A fade still running is finished at once, so that this request starts from a settled music channel;
+	// asking again for the music already waiting for that fade keeps the fade going.
+	if (system.m_pPendingBGM && system.m_pPendingBGM != this)
 	{
 		if (AudioSource* pCurrent = system.m_pCurrentBGM)
 		{
