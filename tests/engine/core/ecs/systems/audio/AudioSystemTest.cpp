@@ -258,3 +258,18 @@ TEST_F(AudioWorldTest, NoAudioContextKeepsSettingsAndPlaysNothing)
 	EXPECT_EQ(LiveChannels(pSource), 0u);
 	EXPECT_EQ(m_pContext->GetCurrentMusic(), nullptr);
 }
+
+TEST_F(AudioWorldTest, MusicVolumeSetWhileStoppedHoldsForTheNextTrack)
+{
+	AudioSource* pFirst = AddSource("audio/Stereo_BGM.ogg");
+	AudioSource* pSecond = AddSource("audio/Tone440_1s.ogg");
+	Frame();
+	pFirst->PlayAsBGM(0.0f);
+	m_pContext->SetMusicVolume(0.2f);
+	m_pContext->StopMusic();
+	m_pContext->SetMusicVolume(0.75f); // for what comes next
+	pSecond->PlayAsBGM(0.0f);
+	EXPECT_EQ(m_pContext->GetCurrentMusic(), pSecond->m_pSound);
+	EXPECT_FLOAT_EQ(m_pContext->m_fMusicVolume, 0.75f);
+	EXPECT_FLOAT_EQ(m_pContext->GetVolume(m_pContext->GetMusicChannel()), 0.75f);
+}
