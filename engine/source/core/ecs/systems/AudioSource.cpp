@@ -35,7 +35,11 @@ AudioSource::~AudioSource()
 AudioSystem* AudioSource::FindAudioSystem() const
 {
 	World* pWorld = m_pOwner ? m_pOwner->GetWorld() : nullptr;
-	return pWorld ? pWorld->GetSystem<AudioSystem>() : nullptr;
+	if (!pWorld)
+		return nullptr;
+	// While a world file loads, its audio system exists before it joins the system list.
+	AudioSystem* pSystem = pWorld->GetSystem<AudioSystem>();
+	return pSystem ? pSystem : pWorld->m_pAudioSystem;
 }
 
 void AudioSource::Initialize()

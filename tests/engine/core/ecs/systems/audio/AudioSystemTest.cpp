@@ -4,6 +4,8 @@
 
 #include "core/ecs/Camera.h"
 
+#include <algorithm>
+
 using namespace audiotest;
 
 TEST_F(AudioWorldTest, OneShotSourcePlaysEndsAndReusesItsInstance)
@@ -272,4 +274,19 @@ TEST_F(AudioWorldTest, MusicVolumeSetWhileStoppedHoldsForTheNextTrack)
 	EXPECT_EQ(m_pContext->GetCurrentMusic(), pSecond->m_pSound);
 	EXPECT_FLOAT_EQ(m_pContext->m_fMusicVolume, 0.75f);
 	EXPECT_FLOAT_EQ(m_pContext->GetVolume(m_pContext->GetMusicChannel()), 0.75f);
+}
+
+TEST_F(AudioWorldTest, LoadedWorldKeepsTheAudioSystemItsLoaderMade)
+{
+	World loaded(&m_App);
+	loaded.m_pAudioSystem = new AudioSystem(&loaded);
+	Entity* pEntity = new Entity(&loaded);
+	loaded.AddEntity(pEntity);
+	AudioSource* pSource = pEntity->AddComponent<AudioSource>();
+	EXPECT_EQ(pSource->m_pAudioSystem, loaded.m_pAudioSystem); // built while the file loads
+	loaded.PreLoad();
+	loaded.Initialize();
+	EXPECT_EQ(loaded.GetSystem<AudioSystem>(), loaded.m_pAudioSystem);
+	EXPECT_EQ(std::count(loaded.m_Systems.begin(), loaded.m_Systems.end(), loaded.m_pAudioSystem), 1);
+	loaded.Unload();
 }
