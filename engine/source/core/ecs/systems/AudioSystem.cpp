@@ -10,6 +10,7 @@
 #include "optick/Profiler.h"
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 namespace
@@ -82,6 +83,8 @@ void AudioSystem::StartAutoPlay(AudioSource* pSource, bool bRestart)
 
 void AudioSystem::Register(Component* pComponent)
 {
+	// The world registers only what CanProcess accepted.
+	assert(dynamic_cast<AudioSource*>(pComponent));
 	AudioSource* pSource = static_cast<AudioSource*>(pComponent);
 	m_Sources[pSource] = pSource->m_ePlayState;
 	pSource->m_pAudioSystem = this;
@@ -90,6 +93,7 @@ void AudioSystem::Register(Component* pComponent)
 
 void AudioSystem::Unregister(Component* pComponent)
 {
+	assert(dynamic_cast<AudioSource*>(pComponent));
 	AudioSource* pSource = static_cast<AudioSource*>(pComponent);
 	if (!pSource->m_sFile.empty())
 	{

@@ -290,3 +290,13 @@ TEST_F(AudioWorldTest, LoadedWorldKeepsTheAudioSystemItsLoaderMade)
 	EXPECT_EQ(std::count(loaded.m_Systems.begin(), loaded.m_Systems.end(), loaded.m_pAudioSystem), 1);
 	loaded.Unload();
 }
+
+TEST_F(AudioWorldTest, AcceptsOnlyAudioSourcesAndAssertsOnAnythingElse)
+{
+	Entity entity(m_pWorld);
+	AudioSource source(&entity);
+	Component other(&entity);
+	EXPECT_TRUE(m_pSystem->CanProcess(&source));
+	EXPECT_FALSE(m_pSystem->CanProcess(&other));
+	EXPECT_DEATH(m_pSystem->Register(&other), "AudioSource");
+}
