@@ -6,6 +6,7 @@
 #include "core/ecs/Component.h"
 #include "core/ecs/Entity.h"
 #include "core/ecs/Transform.h"
+#include "core/ecs/systems/AudioSystem.h"
 #include "core/ecs/systems/ComponentSystem.h"
 #include "core/ecs/systems/ScriptSystem.h"
 #include "core/ecs/systems/physics/PhysicsSystem.h"
@@ -54,6 +55,8 @@ void World::PreLoad()
 	m_Systems.push_back(new ScriptSystem(this));
 	// The audio, physics and chunk systems that the loader made join here, in that order, each only if present;
 	// then the render system is created for this world.
+	if (m_pAudioSystem)
+		m_Systems.push_back(m_pAudioSystem);
 	if (m_pPhysicsSystem)
 		m_Systems.push_back(m_pPhysicsSystem);
 }
@@ -70,6 +73,8 @@ void World::Initialize()
 		m_Systems.push_back(new ScriptSystem(this));
 		m_pPhysicsSystem = new PhysicsSystem(this, glm::vec3(256.0f, 128.0f, 256.0f), 1, 150000, glm::uvec3(256, 128, 256));
 		m_Systems.push_back(m_pPhysicsSystem);
+		m_pAudioSystem = new AudioSystem(this);
+		m_Systems.push_back(m_pAudioSystem);
 	}
 
 	if (!m_pMainCamera)

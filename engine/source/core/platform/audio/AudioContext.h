@@ -50,7 +50,8 @@ public:
 	virtual void ResumeMusic() = 0;
 	virtual void PauseMusic() = 0;
 	virtual void StopMusic() = 0;
-	// max(0, fVolume) on the music channel and in m_fMusicVolume; nothing without a music channel.
+	// max(0, fVolume) on the music channel and in m_fMusicVolume. Without a music channel (music stopped) the
+	// volume is stored and the next PlayMusic starts its track at it instead of its own volume argument.
 	virtual void SetMusicVolume(float fVolume) = 0;
 	virtual bool IsMusicPlaying() = 0;
 	virtual AudioChannel* GetMusicChannel() = 0;

@@ -130,7 +130,8 @@ void FMODContext::PlayMusic(FMODSoundReference* pSound, float fVolume, unsigned 
 {
 	if (!pSound || !pSound->m_pSound || pSound == m_pCurrentMusic || !m_pSystem)
 		return;
-	fVolume = std::max(0.0f, fVolume);
+	fVolume = m_bNextMusicVolumeSet ? m_fMusicVolume : std::max(0.0f, fVolume);
+	m_bNextMusicVolumeSet = false;
 	if (m_pCurrentMusic)
 		m_pCurrentMusic->m_OnRelease.Broadcast(m_pCurrentMusic);
 	m_pCurrentMusic = pSound;
@@ -180,9 +181,17 @@ void FMODContext::StopMusic()
 
 void FMODContext::SetMusicVolume(float fVolume)
 {
-	if (!m_pMusicChannel)
-		return;
 	fVolume = std::max(0.0f, fVolume);
+	if (!m_pMusicChannel)
+	{
+		// Music stopped: the volume is kept for the next track, which PlayMusic starts at it.
+		if (m_pSystem)
+		{
+			m_fMusicVolume = fVolume;
+			m_bNextMusicVolumeSet = true;
+		}
+		return;
+	}
 	m_pMusicChannel->setVolume(fVolume);
 	m_fMusicVolume = fVolume;
 }

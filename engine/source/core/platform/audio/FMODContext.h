@@ -58,4 +58,6 @@ private:
 	void Log(int iLevel, const std::string& sMessage) const;
 
 	fmodcore::OutputType m_eOutput;
+	// Set by SetMusicVolume while no music channel exists; the next PlayMusic then uses m_fMusicVolume.
+	bool m_bNextMusicVolumeSet = false;
 };

@@ -247,11 +247,12 @@ TEST_F(FMODContextTest, NewMusicReleasesTheOldAndStopsItsChannel)
 
 TEST_F(FMODContextTest, MusicVolumePauseAndStop)
 {
-	m_pContext->SetMusicVolume(0.3f); // no music channel: nothing changes
-	EXPECT_EQ(m_pContext->m_fMusicVolume, 1.0f);
+	m_pContext->SetMusicVolume(0.3f); // no music channel: kept for the next track
+	EXPECT_FLOAT_EQ(m_pContext->m_fMusicVolume, 0.3f);
 
 	FMODSoundReference* pMusic = Sound("audio/Tone440_1s.ogg");
 	m_pContext->PlayMusic(pMusic, 1.0f, 0, 0);
+	EXPECT_FLOAT_EQ(m_pContext->GetVolume(m_pContext->GetMusicChannel()), 0.3f);
 	m_pContext->SetMusicVolume(-0.5f);
 	EXPECT_EQ(m_pContext->m_fMusicVolume, 0.0f);
 	EXPECT_EQ(m_pContext->GetVolume(m_pContext->GetMusicChannel()), 0.0f);
