@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+
 class Camera;
 class TextureReference;
 class ModelManager;
@@ -28,6 +30,11 @@ public:
 	virtual void UnloadTexture(TextureReference* pTexture) {}
 
 	ModelManager* m_pModelManager = nullptr;
+	// Render size in pixels (window client size, or the desktop size in full screen) and the factor applied
+	// wherever a pixel size is derived from it.
+	uint32_t m_uiRenderWidth = 1;
+	uint32_t m_uiRenderHeight = 1;
+	float m_fRenderScale = 1.0f;
 	// Resizes the render target; false when the size did not change.
 	virtual bool Resize(unsigned uiWidth, unsigned uiHeight) { return false; }
 
