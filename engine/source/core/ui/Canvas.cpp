@@ -65,9 +65,9 @@ Canvas::Canvas(World* pWorld) : Entity(pWorld)
 Canvas::~Canvas()
 {
 	UIComponent::ForgetCanvas(this);
+	GiveBackPreviousMap();
 	if (!m_pInputContext)
 		m_pInputContext = FindInputContext();
-	GiveBackPreviousMap();
 	if (m_pInputContext)
 		m_pInputContext->UnbindActions(m_BindingIds);
 	m_BindingIds.clear();
@@ -85,6 +85,8 @@ void Canvas::GiveBackPreviousMap()
 {
 	if (!m_bNavigatable || m_sPreviousMapName.empty())
 		return;
+	if (!m_pInputContext)
+		m_pInputContext = FindInputContext();
 	if (m_pInputContext)
 		m_pInputContext->SetActiveMapForAllPlayers(m_sPreviousMapName);
 	m_sPreviousMapName.clear();
