@@ -18,5 +18,5 @@ struct VColor
 		return VColor{uint8_t(uiValue & 0xffu), uint8_t((uiValue >> 8) & 0xffu), uint8_t((uiValue >> 16) & 0xffu),
 			uint8_t((uiValue >> 24) & 0xffu)};
 	}
-	bool operator==(const VColor& other) const = default;
+	bool operator==(const VColor& other) const { return Pack() == other.Pack(); }
 };
