@@ -5,6 +5,9 @@
 #include "core/platform/input/InputCodes.h"
 #include "core/platform/input/InputContextNew.h"
 #include "core/ui/UIComponent.h"
+#include "core/reflection/ReflectionKeys.h"
+
+#include <rttr/registration>
 
 #include <algorithm>
 #include <unordered_set>
@@ -276,4 +279,13 @@ void Canvas::ForgetComponent(UIComponent* pComponent)
 		m_pFocused = nullptr;
 	if (m_pPressed == pComponent)
 		m_pPressed = nullptr;
+}
+
+RTTR_REGISTRATION
+{
+	using namespace rttr;
+	registration::class_<Canvas>("Canvas")
+		.constructor<World*>()(policy::ctor::as_raw_ptr)
+		.constructor<World*>()(policy::ctor::as_std_shared_ptr)
+		.property("Is Navigatable", &Canvas::IsNavigatable, &Canvas::SetNavigatable)(metadata(MakeAccessModifierKey(), RAM_PUBLIC));
 }

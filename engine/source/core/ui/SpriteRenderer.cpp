@@ -7,6 +7,9 @@
 #include "core/platform/rendering/RenderContext.h"
 #include "core/resources/ResourceManager.h"
 #include "core/resources/TextureReference.h"
+#include "core/reflection/ReflectionKeys.h"
+
+#include <rttr/registration>
 
 #include <algorithm>
 
@@ -63,4 +66,28 @@ glm::vec2 SpriteRenderer::GetScreenScale() const
 	if (!pContext)
 		return ComputeScreenScale(1280, 720, 1.0f);
 	return ComputeScreenScale(pContext->m_uiRenderWidth, pContext->m_uiRenderHeight, pContext->m_fRenderScale);
+}
+
+RTTR_REGISTRATION
+{
+	using namespace rttr;
+	registration::enumeration<RenderAlignment>("RenderAlignment")(value("Centered", Centered), value("Top Left", TopLeft),
+		value("Top Center", TopCenter), value("Top Right", TopRight), value("Right Center", RightCenter),
+		value("Left Center", LeftCenter), value("Bottom Left", BottomLeft), value("Bottom Center", BottomCenter),
+		value("Bottom Right", BottomRight));
+	registration::class_<SpriteRenderer>("SpriteRenderer")
+		.constructor<Entity*>()(policy::ctor::as_raw_ptr)
+		.constructor<Entity*>()(policy::ctor::as_std_shared_ptr)
+		.property("File", &SpriteRenderer::GetFile, &SpriteRenderer::SetFile)(
+			metadata(MakeAccessModifierKey(), RAM_PUBLIC), metadata(RPT_FILE_EXTENSION, std::string("png")))
+		.property("Color", &SpriteRenderer::m_Color)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Alignment", &SpriteRenderer::m_eAlignment)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Screen Alignment", &SpriteRenderer::m_eScreenAlignment)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Use Screen Space", &SpriteRenderer::m_bUseScreenSpace)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Scale with Screen", &SpriteRenderer::m_bScaleWithScreen)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Enable Billboard", &SpriteRenderer::m_bEnableBillboard)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Render Layer", &SpriteRenderer::GetRenderLayer, &SpriteRenderer::SetRenderLayer)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Tiling", &SpriteRenderer::m_Tiling)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Culling Start", &SpriteRenderer::m_CullingStart)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Culling End", &SpriteRenderer::m_CullingEnd)(metadata(MakeAccessModifierKey(), RAM_PUBLIC));
 }

@@ -2,6 +2,9 @@
 
 #include "core/ecs/Entity.h"
 #include "core/ecs/systems/AudioSource.h"
+#include "core/reflection/ReflectionKeys.h"
+
+#include <rttr/registration>
 
 UIButton::UIButton(Entity* pOwner) : UIComponent(pOwner)
 {
@@ -96,4 +99,16 @@ void UIButton::OnClick()
 {
 	if (m_bFocusable)
 		m_OnClicked.Broadcast(this);
+}
+
+RTTR_REGISTRATION
+{
+	using namespace rttr;
+	registration::class_<UIButton>("UIButton")
+		.constructor<Entity*>()(policy::ctor::as_raw_ptr)
+		.constructor<Entity*>()(policy::ctor::as_std_shared_ptr)
+		.property("Normal Object", &UIButton::m_pNormalObject)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Focused Object", &UIButton::m_pFocusedObject)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Pressed Object", &UIButton::m_pPressedObject)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Disabled Object", &UIButton::m_pDisabledObject)(metadata(MakeAccessModifierKey(), RAM_PUBLIC));
 }

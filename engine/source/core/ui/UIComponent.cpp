@@ -2,6 +2,9 @@
 
 #include "core/ecs/Entity.h"
 #include "core/ui/Canvas.h"
+#include "core/reflection/ReflectionKeys.h"
+
+#include <rttr/registration>
 
 #include <algorithm>
 #include <mutex>
@@ -121,4 +124,20 @@ void UIComponent::OnSelect()
 void UIComponent::OnDeselect(UIComponent* pNext)
 {
 	m_bSelected = false;
+}
+
+RTTR_REGISTRATION
+{
+	using namespace rttr;
+	registration::class_<UIComponent>("UIComponent")
+		.constructor<Entity*>()(policy::ctor::as_raw_ptr)
+		.constructor<Entity*>()(policy::ctor::as_std_shared_ptr)
+		.property("Is Focusable", &UIComponent::IsFocusable, &UIComponent::SetFocusable)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Default Focus", &UIComponent::m_bDefaultFocus)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Navigation Next", &UIComponent::m_pNavigationNext)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Navigation Previous", &UIComponent::m_pNavigationPrevious)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Navigation Up", &UIComponent::m_pNavigationUp)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Navigation Down", &UIComponent::m_pNavigationDown)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Navigation Left", &UIComponent::m_pNavigationLeft)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Navigation Right", &UIComponent::m_pNavigationRight)(metadata(MakeAccessModifierKey(), RAM_PUBLIC));
 }

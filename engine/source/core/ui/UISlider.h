@@ -42,6 +42,10 @@ public:
 	void SetValue(float fValue);
 	float GetValue() const { return m_fValue; }
 	void SetIsProgressBar(bool bValue);
+	bool GetIsProgressBar() const { return m_bIsProgressBar; }
+	float GetStepSize() const { return m_fStepSize; }
+	EOrientation GetOrientation() const { return m_eOrientation; }
+	bool GetInverted() const { return m_bInverted; }
 	void SetOrientation(EOrientation eValue);
 	void SetInverted(bool bValue);
 	void SetStepSize(float fValue);

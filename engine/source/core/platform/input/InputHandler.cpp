@@ -4,6 +4,9 @@
 #include "core/ecs/Entity.h"
 #include "core/ecs/World.h"
 #include "core/platform/input/InputContextNew.h"
+#include "core/reflection/ReflectionKeys.h"
+
+#include <rttr/registration>
 
 #include <algorithm>
 
@@ -148,4 +151,14 @@ void InputHandler::SetVibration(float fLeft, float fRight)
 	pPad->m_fLeftMotor = fLeft;
 	pPad->m_fRightMotor = fRight;
 	pPad->m_bVibrate = true;
+}
+
+RTTR_REGISTRATION
+{
+	using namespace rttr;
+	registration::class_<InputHandler>("InputHandler")
+		.constructor<Entity*>()(policy::ctor::as_raw_ptr)
+		.constructor<Entity*>()(policy::ctor::as_std_shared_ptr)
+		.property("Player Handle", &InputHandler::GetPlayerHandle, &InputHandler::SetPlayerHandleProperty)(
+			metadata(MakeAccessModifierKey(), RAM_PUBLIC));
 }
