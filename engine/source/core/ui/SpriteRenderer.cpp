@@ -36,14 +36,26 @@ void SpriteRenderer::SetFile(const std::string& sPath)
 		m_pTextureReference->GiveBack();
 		m_pTextureReference = nullptr;
 	}
-	if (sPath.empty())
+	if (sPath.empty() || !m_bActive)
 		return;
+	AcquireTexture();
+}
+
+void SpriteRenderer::Initialize()
+{
+	m_bActive = true;
+	if (!m_sFile.empty() && !m_pTextureReference)
+		AcquireTexture();
+}
+
+void SpriteRenderer::AcquireTexture()
+{
 	Application* pApplication = m_pOwner && m_pOwner->GetWorld() ? m_pOwner->GetWorld()->GetApplication() : nullptr;
 	if (!pApplication)
 		return;
 	// Acquires (a hit adds a reference), loads when not yet loaded and logs a "Texture" failure, under the
 	// cache's lock.
-	m_pTextureReference = pApplication->GetResourceManager().GetTexture(sPath);
+	m_pTextureReference = pApplication->GetResourceManager().GetTexture(m_sFile);
 }
 
 void SpriteRenderer::SetRenderLayer(int iLayer)

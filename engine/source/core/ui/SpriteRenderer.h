@@ -9,8 +9,10 @@
 //   that scales with the screen, else (1, 1). Before a render system has accepted the sprite the reference
 //   size 1280 x 720 stands in, so the scale is (1, 1).
 // - "Render Layer" stays within [-9999, 9999].
-// - The render system reads the fields on the main thread; SetFile may run on a world loader thread (the
-//   texture cache is locked).
+// - A path set before the sprite is active (for example while a world file is read on a loader thread) is
+//   only stored; the texture is taken and loaded when the sprite is initialized in its entity's PreTick, on
+//   the main thread, so no texture upload runs off it. Nothing reads the texture before then.
+// - The render system reads the fields on the main thread.
 #include "core/ecs/Component.h"
 #include "core/serialization/VColor.h"
 #include "core/ui/RenderAlignment.h"
@@ -29,6 +31,8 @@ public:
 	explicit SpriteRenderer(Entity* pOwner);
 	~SpriteRenderer() override;
 
+	// Takes the texture of a path set before the sprite became active (on the main thread).
+	void Initialize() override;
 	void SetFile(const std::string& sPath);
 	const std::string& GetFile() const { return m_sFile; }
 	glm::vec2 GetScreenScale() const;
@@ -48,6 +52,10 @@ public:
 	glm::vec2 m_CullingEnd = glm::vec2(1.0f);
 	RenderSystem* m_pRenderSystem = nullptr;
 	TextureReference* m_pTextureReference = nullptr;
+
+private:
+	void AcquireTexture();
+	bool m_bActive = false;
 };
 
 // The screen scale of a render size: (trunc(W x r) / 1280, trunc(H x r) / 720).

@@ -1,6 +1,7 @@
 #include "core/ui/UIComponent.h"
 
 #include "core/ecs/Entity.h"
+#include "core/ecs/World.h"
 #include "core/ui/Canvas.h"
 #include "core/reflection/ReflectionKeys.h"
 
@@ -32,6 +33,12 @@ std::vector<Canvas*>& LiveCanvases()
 	static std::vector<Canvas*> s_Live;
 	return s_Live;
 }
+
+// Links and focus never cross worlds, and a world being read on a loader thread must not be touched from here.
+World* WorldOf(const Entity* pEntity)
+{
+	return pEntity ? pEntity->GetWorld() : nullptr;
+}
 } // namespace
 
 UIComponent::UIComponent(Entity* pOwner) : Component(pOwner)
@@ -43,12 +50,18 @@ UIComponent::UIComponent(Entity* pOwner) : Component(pOwner)
 UIComponent::~UIComponent()
 {
 	std::lock_guard<std::mutex> lock(LiveMutex());
+	World* pWorld = WorldOf(m_pOwner);
 	for (Canvas* pCanvas : LiveCanvases())
-		pCanvas->ForgetComponent(this);
+	{
+		if (WorldOf(pCanvas) == pWorld)
+			pCanvas->ForgetComponent(this);
+	}
 	std::vector<UIComponent*>& live = LiveComponents();
 	std::erase(live, this);
 	for (UIComponent* pOther : live)
 	{
+		if (WorldOf(pOther->m_pOwner) != pWorld)
+			continue;
 		for (UIComponent** ppLink : {&pOther->m_pNavigationPrevious, &pOther->m_pNavigationNext,
 				 &pOther->m_pNavigationUp, &pOther->m_pNavigationDown, &pOther->m_pNavigationLeft,
 				 &pOther->m_pNavigationRight})
@@ -71,7 +84,7 @@ void UIComponent::ForgetCanvas(Canvas* pCanvas)
 	std::erase(LiveCanvases(), pCanvas);
 	for (UIComponent* pComponent : LiveComponents())
 	{
-		if (pComponent->m_pCanvas == pCanvas)
+		if (WorldOf(pComponent->m_pOwner) == WorldOf(pCanvas) && pComponent->m_pCanvas == pCanvas)
 			pComponent->m_pCanvas = nullptr;
 	}
 }

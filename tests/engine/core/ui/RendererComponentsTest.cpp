@@ -114,7 +114,11 @@ TEST_F(RendererComponentsTest, SpritesShareTexturesAndGiveThemBack)
 	m_pWorld->AddEntity(pOther);
 	SpriteRenderer* pSecond = pOther->AddComponent<SpriteRenderer>();
 
+	// A path set before the sprite is active is only stored; the texture comes with its PreTick.
 	pFirst->SetFile("Content/UI/Icon.png");
+	EXPECT_EQ(pFirst->m_pTextureReference, nullptr);
+	EXPECT_TRUE(resources.m_Textures.empty());
+	Frame();
 	TextureReference* pTexture = pFirst->m_pTextureReference;
 	ASSERT_NE(pTexture, nullptr);
 	EXPECT_TRUE(pTexture->m_bLoaded);
