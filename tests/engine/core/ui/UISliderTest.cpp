@@ -2,6 +2,7 @@
 
 #include "core/ecs/systems/render/RenderSystem.h"
 #include "core/platform/rendering/RenderContext.h"
+#include "core/resources/ResourceManager.h"
 #include "core/resources/TextureReference.h"
 #include "core/ui/SpriteRenderer.h"
 #include "core/ui/UISlider.h"
@@ -19,16 +20,17 @@ protected:
 	{
 		UITest::SetUp();
 		m_pCanvas = AddCanvas();
-		m_Texture.m_uiWidth = 200;
-		m_Texture.m_uiHeight = 20;
-		m_Texture.m_bLoaded = true;
 	}
-	void TearDown() override
+
+	// A 200 x 20 track image from the texture cache, with one reference for the sprite that takes it.
+	TextureReference* AcquireTrack()
 	{
-		// The test owns the texture; the sprites must not give it back to a cache.
-		for (SpriteRenderer* pSprite : m_Sprites)
-			pSprite->m_pTextureReference = nullptr;
-		UITest::TearDown();
+		ResourceManager& resources = m_pApplication->GetResourceManager();
+		TextureReference* pTexture = resources.Acquire(resources.m_Textures, std::string("Track.png"));
+		pTexture->m_uiWidth = 200;
+		pTexture->m_uiHeight = 20;
+		pTexture->m_bLoaded = true;
+		return pTexture;
 	}
 
 	// A slider with a background and a bar sprite and three handles under the background.
@@ -37,8 +39,7 @@ protected:
 		UISlider* pSlider = AddUnder<UISlider>(m_pCanvas, szName);
 		SpriteRenderer* pBackground = AddUnder<SpriteRenderer>(pSlider->GetOwner(), "Background");
 		SpriteRenderer* pBar = AddUnder<SpriteRenderer>(pSlider->GetOwner(), "Bar");
-		pBackground->m_pTextureReference = &m_Texture;
-		m_Sprites.push_back(pBackground);
+		pBackground->m_pTextureReference = AcquireTrack();
 		pSlider->m_pBackground = pBackground;
 		pSlider->m_pBar = pBar;
 		Entity** ppHandles[] = {&pSlider->m_pHandle, &pSlider->m_pHandleFocused, &pSlider->m_pHandleDisabled};
@@ -75,8 +76,6 @@ protected:
 	}
 
 	Canvas* m_pCanvas = nullptr;
-	TextureReference m_Texture{"Track.png"};
-	std::vector<SpriteRenderer*> m_Sprites;
 	std::vector<float> m_Values;
 };
 } // namespace
