@@ -17,5 +17,6 @@ RTTR_REGISTRATION
 {
 	using namespace rttr;
 	registration::enumeration<RttrAccessModifier>("RttrAccessModifier");
+	registration::enumeration<MetaData_Transform_Mode>("MetaData_Transform_Mode");
 	registration::enumeration<RttrPropertyType>("RttrPropertyType");
 }

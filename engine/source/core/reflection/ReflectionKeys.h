@@ -18,7 +18,12 @@ enum RttrAccessModifier : int
 	RAM_PRIVATE = 2,
 };
 
-// MetaData_Transform_Mode lives in core/ecs/Transform.h.
+// Metadata key marking the six transform properties as world (0) or local (1) values.
+enum MetaData_Transform_Mode : int
+{
+	MTM_WORLD = 0,
+	MTM_LOCAL = 1,
+};
 
 // Metadata key whose value names the file extension a path property expects ("png").
 enum RttrPropertyType : int
