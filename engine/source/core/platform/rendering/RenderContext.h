@@ -13,6 +13,8 @@ class RenderContext
 public:
 	virtual ~RenderContext() = default;
 
+	// Builds the device side once the window exists.
+	virtual void Initialize() {}
 	virtual void Shutdown() {}
 	// Waits until the GPU has finished every submitted frame.
 	virtual void WaitForGpu() {}

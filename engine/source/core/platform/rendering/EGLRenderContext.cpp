@@ -1,0 +1,1 @@
+#include "core/platform/rendering/EGLRenderContext.h"
