@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include "core/threading/JobManager.h"
+
 #include <utility>
 #include <map>
 #include <string>
@@ -17,6 +19,8 @@ namespace
 class BenchFileSystem : public FileSystem
 {
 public:
+	explicit BenchFileSystem(JobManager* pJobManager) : FileSystem(pJobManager) {}
+
 	std::map<std::string, std::vector<uint8_t>> m_Files;
 
 	int Open(const char* szPath, int) override
@@ -136,7 +140,8 @@ std::vector<uint8_t> MakeFile(uint32_t uiFrames, uint32_t uiN, uint32_t uiPercen
 
 void RunLoad(benchmark::State& state, uint32_t uiFrames, uint32_t uiN, uint32_t uiPercent, bool bShuffle = false)
 {
-	BenchFileSystem files;
+	JobManager jobs(1, 10);
+	BenchFileSystem files(&jobs);
 	uint64_t uiVoxels = 0;
 	files.m_Files["model.vox"] = MakeFile(uiFrames, uiN, uiPercent, bShuffle, uiVoxels);
 	for (auto _ : state)

@@ -1,11 +1,25 @@
 #pragma once
-// FileSystem: the engine's interface to files. Open a path with FSOpenFlags, get an int handle (0 = failed open),
-// then read, write, seek and close through it. Failures are reported by return values and a message on stdout.
+// FileSystem: the engine's interface to files, through integer handles.
+//
+// Contract:
+// - Open returns a handle >= 1 from one process-wide counter (never reused, not even after close), or 0 when
+//   the file cannot be opened. A handle is valid from a successful Open until its Close (or Deinitialize).
+// - Failures come back as return values with a message on standard output, never as exceptions.
+// - Opening with FSO_WRITE (without FSO_READ or FSO_APPEND) saves atomically: the data goes to a temporary file
+//   beside the target, which Close flushes, syncs to disk and renames over the target. Until then the target is
+//   untouched; a save that failed anywhere (a short write, the flush, the sync, the rename) leaves it untouched.
+// - A short write is a failure (FSR_WRITE_INCOMPLETE), never success.
+// - The handle table and the handle counter may be used from any thread; one handle must not be used by two
+//   threads at once (an asynchronous read owns its handle until its completion has run).
+// - ReadAsync reads on the job system's file thread through the file system's own job group; the request's
+//   completion runs on the main thread in JobManager::ProcessFinishedJobs. The request must outlive it.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 
 class Application;
+class JobManager;
 
 enum FSOpenFlags : int
 {
@@ -22,9 +36,10 @@ enum FSResult : int
 	FSR_INVALID_HANDLE = 2,
 	FSR_INVALID_OPEN_FLAGS = 3,
 	FSR_READ_INCOMPLETE = 4,
+	// Fewer bytes reached the file than were given, or a save could not be completed.
+	FSR_WRITE_INCOMPLETE = 5,
 };
 
-// Caller-owned record of an asynchronous read; it must outlive m_OnReadFinished.
 struct FSReadRequest
 {
 	int m_iHandle = 0;
@@ -38,7 +53,15 @@ struct FSReadRequest
 class FileSystem
 {
 public:
+	// Creates the file system's job group in the application's job manager.
+	explicit FileSystem(Application* pApplication);
+	// For use without an Application (tools, tests): the job group comes from the given manager.
+	explicit FileSystem(JobManager* pJobManager);
 	virtual ~FileSystem() = default;
+
+	FileSystem(const FileSystem&) = delete;
+	FileSystem& operator=(const FileSystem&) = delete;
+
 	virtual int Open(const char* szPath, int iFlags) = 0;
 	virtual FSResult Close(int iHandle) = 0;
 	virtual FSResult Read(int iHandle, void* pBuffer, size_t uiElementSize, size_t uiCount, size_t* pElementsRead) = 0;
@@ -50,6 +73,15 @@ public:
 	virtual void Initialize() = 0;
 	virtual void Deinitialize() = 0;
 
+	int GetJobGroupId() const { return m_iJobGroupId; }
+
+protected:
+	// Takes the next handle of the process-wide counter.
+	static int NextHandle() { return ++s_iLastHandle; }
+
 	Application* m_pApplication = nullptr;
-	int m_iJobGroupId = 0;
+	JobManager* m_pJobManager = nullptr;
+	int m_iJobGroupId = -1;
+
+	static std::atomic<int> s_iLastHandle;
 };

@@ -11,6 +11,8 @@ namespace tes::test
 class MemoryFileSystem : public FileSystem
 {
 public:
+	explicit MemoryFileSystem(Application* pApplication) : FileSystem(pApplication) {}
+
 	void AddFile(const std::string& sPath, std::vector<uint8_t> data) { m_Files[sPath] = std::move(data); }
 	void AddFile(const std::string& sPath, const std::string& sText)
 	{

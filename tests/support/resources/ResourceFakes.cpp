@@ -44,7 +44,7 @@ void FakeRenderContext::UnloadTexture(TextureReference* pTexture)
 	pTexture->m_pView = nullptr;
 }
 
-ResourceTestApp::ResourceTestApp()
+ResourceTestApp::ResourceTestApp() : m_Files(this)
 {
 	m_pFileSystem = &m_Files;
 	m_Logger.m_OnMessageLogged.Subscribe(this, [this](LogMessage& message, int) { m_Log.push_back(message); });

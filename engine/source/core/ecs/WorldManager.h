@@ -1,46 +1,55 @@
 #pragma once
-// Placeholder for the world manager: the world stack and the queue of pending world operations.
-#include "core/ecs/World.h"
+// WorldManager: the application's stack of worlds and its queue of pending world operations.
+//
+// Contract:
+// - Replace, push and pop only queue; SwapWorlds runs the queue between frames, oldest first, including
+//   operations queued while it runs. Only the top world is ticked and drawn.
+// - A world gets Initialize exactly once, when it first goes on the stack; a covered world is paused and
+//   resumed, never initialized again. m_OnWorldRemoved is broadcast before a world is unloaded,
+//   m_OnWorldAdded after one is initialized.
+// - The manager owns the worlds on its stack; a queued world belongs to its operation until it runs.
+// - Main thread only.
+#include "core/Delegate.h"
 
 #include <deque>
 #include <functional>
-#include <utility>
+#include <string>
 #include <vector>
 
 class Application;
+class World;
 
 class WorldManager
 {
 public:
 	explicit WorldManager(Application* pApplication) : m_pApplication(pApplication) {}
-	~WorldManager() { Clear(); }
+	~WorldManager();
+
+	WorldManager(const WorldManager&) = delete;
+	WorldManager& operator=(const WorldManager&) = delete;
+
+	void ReplaceWorld(World* pWorld);
+	void PushWorld(World* pWorld);
+	// Queues nothing when the stack is empty at the time of the call.
+	void PopWorld();
+
+	void SwapWorlds();
+	// Unloads and deletes every world on the stack, top first; queued operations are left alone.
+	void Clear();
 
 	bool HasPendingOperations() const { return !m_PendingOperations.empty(); }
+	World* GetTopWorld() const { return m_Worlds.empty() ? nullptr : m_Worlds.back(); }
 
-	// Runs the queued operations, oldest first, including those queued while running.
-	void SwapWorlds()
-	{
-		while (!m_PendingOperations.empty())
-		{
-			std::function<void()> operation = std::move(m_PendingOperations.front());
-			operation();
-			m_PendingOperations.pop_front();
-		}
-	}
-
-	// Unloads and deletes every world, top first.
-	void Clear()
-	{
-		while (!m_Worlds.empty())
-		{
-			World* pWorld = m_Worlds.back();
-			pWorld->Unload();
-			delete pWorld;
-			m_Worlds.pop_back();
-		}
-	}
-
+	Delegate<void(World*)> m_OnWorldAdded;
+	Delegate<void(World*)> m_OnWorldRemoved;
 	Application* m_pApplication = nullptr;
 	std::vector<World*> m_Worlds;
 	std::deque<std::function<void()>> m_PendingOperations;
+	std::string m_sPreviousWorldPath;
+
+private:
+	void RunReplace(World* pWorld);
+	void RunPush(World* pWorld);
+	void RunPop();
+	void UnloadTop();
 };

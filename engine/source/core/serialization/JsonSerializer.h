@@ -4,6 +4,7 @@
 class Settings;
 class Logger;
 class FileSystem;
+class World;
 
 class JsonSerializer
 {
@@ -21,6 +22,10 @@ public:
 	{
 		return false;
 	}
+	// Fills a constructed, not yet initialised world from a world file; true when the world was built.
+	bool LoadWorld(World* pWorld, const std::string& sPath) { return false; }
+	// Connects the entity and component references read from files once their targets exist.
+	void ResolveReferences(World* pWorld) {}
 
 	Settings* m_pSettings = nullptr;
 	Logger* m_pLogger = nullptr;

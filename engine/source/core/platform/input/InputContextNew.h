@@ -46,7 +46,7 @@ public:
 	std::pair<bool, float> GetAxisValue(const std::string& sMap, const std::string& sAxis);
 	using InputBindingHandlerInterface::GetAxisValue;
 	// True only when every player switched.
-	bool SetActiveMapForAllPlayers(const std::string& sName);
+	virtual bool SetActiveMapForAllPlayers(const std::string& sName);
 
 	// The application's world manager, reached through the window context; null without one.
 	WorldManager* GetWorldManager() const;

@@ -1,0 +1,3 @@
+#include "threading/TsanSuppressions.h"
+
+TES_TSAN_SUPPRESSIONS()
