@@ -86,12 +86,15 @@ TEST_F(GameProcess, StartsWithoutItsFirstWorld)
 	EXPECT_EQ(result.iExitCode, 0) << result.sOutput;
 }
 
-TEST_F(GameProcess, UnsupportedKindInSettingsStopsStartUp)
+TEST_F(GameProcess, MissingSettingsAreWrittenAndUnsupportedKindsStopStartUp)
 {
 	// The settings file is only read once the engine reads class files; a first run shows whether it does.
 	Run(1);
 	if (!fs::exists(m_Directory / "Settings.tss"))
 		GTEST_SKIP() << "this build does not read or write Settings.tss yet";
+	// Missing settings files are written with their defaults at start.
+	EXPECT_TRUE(fs::exists(m_Directory / "ProjectSettings.tsps"));
+	EXPECT_TRUE(fs::exists(m_Directory / "PlayerPrefs.tsprefs"));
 
 	struct Case
 	{
