@@ -89,9 +89,9 @@ void Platform::Initialize()
 	Logger& logger = m_pApplication->GetLogger();
 
 	// 1. The three kinds.
-	const E_PlatformType ePlatform = settings.GetPlatformType();
-	const E_RenderingAPI eRender = settings.GetRenderApiType();
-	const E_AudioAPI eAudio = settings.GetAudioApiType();
+	const E_PlatformType ePlatform = settings.m_ePlatformType;
+	const E_RenderingAPI eRender = settings.m_eRenderApiType;
+	const E_AudioAPI eAudio = settings.m_eAudioApiType;
 	SetFrameTimer(nullptr);
 	m_pFixedTimer = nullptr;
 
