@@ -1,20 +1,24 @@
 #pragma once
-// Placeholder for the project settings ("ProjectSettings.tsps"): the content folder and the first world.
-#include <string>
+// ProjectSettings: the game's content folder and first world ("ProjectSettings.tsps").
+// Resetting to defaults sets only the content folder ("Content"); the first world keeps its value.
+#include "core/BaseSettings.h"
 
-class JsonSerializer;
-
-class ProjectSettings
+class ProjectSettings : public BaseSettings
 {
 public:
-	// Placeholder: nothing is read or written yet, so the defaults hold.
-	void LoadOrCreate() {}
+	ProjectSettings() = default;
+	ProjectSettings(const ProjectSettings& other) = default;
+	ProjectSettings& operator=(const ProjectSettings& other) = default;
+
+	void ResetToDefaults() override;
 
 	std::string GetDefaultMap() const { return m_sDefaultMap; }
+	void SetDefaultMap(std::string sDefaultMap);
 	std::string GetContentFolderPath() const { return m_sContentFolderPath; }
+	void SetContentFolderPath(std::string sContentFolderPath);
 
-	JsonSerializer* m_pSerializer = nullptr;
-	std::string m_sFilePath;
 	std::string m_sDefaultMap = "Content/Worlds/Menus/SplashScreen.wld";
 	std::string m_sContentFolderPath;
+
+	RTTR_ENABLE(BaseSettings)
 };

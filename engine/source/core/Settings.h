@@ -1,8 +1,17 @@
 #pragma once
-// Placeholder for the engine settings: the values the platform, the window and the frame loop read, with their defaults.
+// Settings: the engine settings, read from "Settings.tss" at start (the Application reads and, when the
+// file is missing or unusable, writes them through its JsonSerializer).
+//
+// Contract:
+// - The registered properties, by display name, are exactly what the file stores.
+// - SetResolutionScale keeps values in (0.1, 4]: lower values and NaN become 0.1, higher ones 4.
+// - SetFixedTimeStep / SetFrameLimit replace a negative or non-finite period by its default.
+// - SetFullscreen stores the value and always broadcasts m_OnFullscreenChanged, changed or not.
 #include "core/Delegate.h"
 
-#include <glm/glm.hpp>
+#include <glm/vec2.hpp>
+#include <rttr/type>
+
 #include <string>
 
 enum E_PlatformType : int
@@ -31,6 +40,11 @@ enum E_AudioAPI : int
 class Settings
 {
 public:
+	static constexpr double s_dDefaultFixedTimeStep = 1.0 / 60.0;
+	static constexpr double s_dDefaultFrameLimit = 0.005;
+	static constexpr float s_fMinResolutionScale = 0.1f;
+	static constexpr float s_fMaxResolutionScale = 4.0f;
+
 	Settings() = default;
 	virtual ~Settings() = default;
 
@@ -38,23 +52,39 @@ public:
 	E_RenderingAPI GetRenderApiType() const { return m_eRenderApiType; }
 	E_AudioAPI GetAudioApiType() const { return m_eAudioApiType; }
 	double GetFixedTimeStep() const { return m_dFixedTimeStep; }
+	void SetFixedTimeStep(double dSeconds);
 	double GetFrameLimit() const { return m_dFrameLimit; }
-
-	E_PlatformType m_ePlatformType = PT_WINDOWS;
-	E_RenderingAPI m_eRenderApiType = RA_DIRECTX12;
-	E_AudioAPI m_eAudioApiType = AA_FMOD;
-	double m_dFixedTimeStep = 1.0 / 60.0;
-	double m_dFrameLimit = 0.005;
+	void SetFrameLimit(double dSeconds);
+	bool GetEnableVSync() const { return m_bEnableVSync; }
+	void SetEnableVSync(bool bEnable) { m_bEnableVSync = bEnable; }
+	bool GetFXAAEnabled() const { return m_bFXAAEnabled; }
+	void SetFXAAEnabled(bool bEnable) { m_bFXAAEnabled = bEnable; }
+	bool GetShadowsEnabled() const { return m_bShadowsEnabled; }
+	void SetShadowsEnabled(bool bEnable) { m_bShadowsEnabled = bEnable; }
+	float GetResolutionScale() const { return m_fResolutionScale; }
+	void SetResolutionScale(float fScale);
 	bool GetFullscreen() const { return m_bFullscreen; }
-	// Stores the flag and always broadcasts it, changed or not.
-	void SetFullscreen(bool bFullscreen)
-	{
-		m_bFullscreen = bFullscreen;
-		m_OnFullscreenChanged.Broadcast(bFullscreen);
-	}
+	void SetFullscreen(bool bFullscreen);
 
 	glm::uvec2 m_InitialWindowSize = glm::uvec2(1280, 720);
 	Delegate<void(bool)> m_OnFullscreenChanged;
 	std::string m_sTitle = "Glimmerdax";
+	std::wstring m_AdapterDescription = L"Unknown";
+	std::string m_sWorldFileExtension = "wld";
+	std::string m_PrefabFileExtension = "prefab";
+	std::string m_sEngineAssetsPath = "Engine/Assets";
+	std::string m_sFontPath = "Engine/Assets/Fonts/PressStart.spritefont";
+	E_PlatformType m_ePlatformType = PT_WINDOWS;
+	E_RenderingAPI m_eRenderApiType = RA_DIRECTX12;
+	E_AudioAPI m_eAudioApiType = AA_FMOD;
+	double m_dFixedTimeStep = s_dDefaultFixedTimeStep;
+	double m_dFrameLimit = s_dDefaultFrameLimit;
+	bool m_bEnableVSync = false;
+	bool m_bAllowTearing = true;
+	bool m_bFXAAEnabled = true;
+	bool m_bShadowsEnabled = true;
+	float m_fResolutionScale = 1.0f;
 	bool m_bFullscreen = false;
+
+	RTTR_ENABLE()
 };

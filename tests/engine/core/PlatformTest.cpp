@@ -39,8 +39,11 @@ TEST_F(PlatformFixture, DefaultSettingsGiveTheDefaultPeriods)
 	m_Platform.Shutdown();
 }
 
-TEST_F(PlatformFixture, ZeroAndBadPeriodsNeverGiveAZeroFixedStep)
+// One application at a time: the player preferences are a single instance.
+TEST(Platform, ZeroAndBadPeriodsNeverGiveAZeroFixedStep)
 {
+	CallLog callLog;
+	const auto clock = MakeFakeClock(std::make_shared<FakeClockState>());
 	struct Case
 	{
 		double dFrameLimit;
@@ -57,9 +60,9 @@ TEST_F(PlatformFixture, ZeroAndBadPeriodsNeverGiveAZeroFixedStep)
 	};
 	for (const Case& c : cases)
 	{
-		TestApplication app(&m_Log);
+		TestApplication app(&callLog);
 		app.GetLogger().m_pApplication = &app;
-		app.GetPlatform().m_TimerClock = m_Platform.m_TimerClock;
+		app.GetPlatform().m_TimerClock = clock;
 		app.GetSettings().m_dFrameLimit = c.dFrameLimit;
 		app.GetSettings().m_dFixedTimeStep = c.dFixedTimeStep;
 		app.GetPlatform().Initialize();

@@ -180,7 +180,8 @@ TEST_F(ResourceManagerTest, UnloadGivesBackModelSlotsAndSounds)
 	EXPECT_TRUE(Resources().m_Sounds.empty());
 }
 
-TEST_F(ResourceManagerTest, DestructorReleasesModelsBeforeTheirSounds)
+// Its own application: the player preferences allow one at a time.
+TEST(ResourceManagerDestruction, ReleasesModelsBeforeTheirSounds)
 {
 	ResourceTestApp app;
 	app.UseAudio(true);
