@@ -91,22 +91,20 @@ TEST_F(PlatformStartUp, OverlayKeyMapUsesTheEngineKeyCodes)
 
 TEST_F(PlatformStartUp, OpenGlKindsAndFullscreen)
 {
+	// One application per process (the player preferences allow one): start and stop its platform per kind.
+	m_App.GetSettings().m_bFullscreen = true;
 	for (const E_RenderingAPI eKind : {RA_OPENGL, RA_OPENGLES})
 	{
-		TestApplication app(&m_Log);
-		app.GetLogger().m_pApplication = &app;
-		app.GetPlatform().m_TimerClock = m_Platform.m_TimerClock;
-		app.GetSettings().m_eRenderApiType = eKind;
-		app.GetSettings().m_bFullscreen = true;
-		app.GetPlatform().Initialize();
-		EXPECT_NE(dynamic_cast<EGLRenderContext*>(app.GetPlatform().m_pRenderContext), nullptr) << eKind;
-		EXPECT_NE(app.GetPlatform().m_pInputContext->m_pWindowContext, nullptr) << eKind;
-		auto* pWindow = dynamic_cast<WINWindowContext*>(app.GetPlatform().m_pWindowContext);
+		m_App.GetSettings().m_eRenderApiType = eKind;
+		m_Platform.Initialize();
+		EXPECT_NE(dynamic_cast<EGLRenderContext*>(m_Platform.m_pRenderContext), nullptr) << eKind;
+		EXPECT_NE(m_Platform.m_pInputContext->m_pWindowContext, nullptr) << eKind;
+		WINWindowContext* pWindow = Window();
 		ASSERT_NE(pWindow, nullptr);
 		// Full screen at start: none of the overlapped-window bits.
 		EXPECT_EQ(uint32_t(w32::GetWindowLongPtr(pWindow->m_hWnd, w32::GWL_STYLE)) & w32::WS_OVERLAPPEDWINDOW, 0u);
 		EXPECT_EQ(pWindow->m_ClientSize, glm::ivec2(1280, 720)) << "leaving full screen restores the configured size";
-		app.GetPlatform().Shutdown();
+		m_Platform.Shutdown();
 	}
 }
 
