@@ -1,7 +1,15 @@
-#include <cstdio>
+// The game's process entry: one TesApp for the whole run.
+#include "TesApp.h"
+
+#include <cstdlib>
+#include <string>
 
 int main()
 {
-	std::puts("Glimmerdax: the game itself is not built yet; the engine's tests run with scripts/test.");
+	TesApp app;
+	// TES_QUIT_AFTER_FRAMES=<n> ends the run after n frames, for headless runs in tests and scripts.
+	if (const char* pFrames = std::getenv("TES_QUIT_AFTER_FRAMES"))
+		app.m_iQuitAfterFrames = std::atoi(pFrames);
+	app.Run();
 	return 0;
 }

@@ -1,10 +1,13 @@
 #include "core/Platform.h"
 
 #include "core/Application.h"
-#include "core/platform/audio/AudioContext.h"
+#include "core/platform/audio/FMODContext.h"
+#include "core/platform/input/InputCodes.h"
 #include "core/platform/input/InputContextNew.h"
-#include "core/platform/rendering/RenderContext.h"
-#include "core/platform/window/WindowContext.h"
+#include "core/platform/rendering/EGLRenderContext.h"
+#include "core/platform/window/windows/WINWindowContext.h"
+
+#include <imgui.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +16,16 @@
 
 namespace
 {
-[[noreturn]] void FatalConfiguration(const char* pKind, int iValue)
+[[noreturn]] void StopStartUp(const std::string& sMessage)
 {
-	std::fprintf(stderr, "Unsupported %s %d in Settings.tss; start-up stopped.\n", pKind, iValue);
+	std::fprintf(stderr, "%s; start-up stopped.\n", sMessage.c_str());
 	std::fflush(stderr);
 	std::exit(EXIT_FAILURE);
+}
+
+[[noreturn]] void FatalConfiguration(const char* pKind, int iValue)
+{
+	StopStartUp(std::string("Unsupported ") + pKind + " " + std::to_string(iValue) + " in Settings.tss");
 }
 
 uint64_t PeriodTicks(Logger& logger, const char* pName, double dSeconds, uint64_t uiTicksPerSecond)
@@ -28,6 +36,32 @@ uint64_t PeriodTicks(Logger& logger, const char* pName, double dSeconds, uint64_
 	logger.Log(LL_WARNING, "Platform",
 			   std::string(pName) + " " + std::to_string(dSeconds) + " is shorter than one timer tick; using one tick");
 	return 1;
+}
+
+// Dear ImGui's navigation and editing keys, read from the engine's key codes.
+void FillImguiKeyMap(ImGuiIO& io)
+{
+	io.KeyMap[ImGuiKey_Tab] = IC_TAB;
+	io.KeyMap[ImGuiKey_LeftArrow] = IC_LEFT;
+	io.KeyMap[ImGuiKey_RightArrow] = IC_RIGHT;
+	io.KeyMap[ImGuiKey_UpArrow] = IC_UP;
+	io.KeyMap[ImGuiKey_DownArrow] = IC_DOWN;
+	io.KeyMap[ImGuiKey_PageUp] = 8;
+	io.KeyMap[ImGuiKey_PageDown] = 9;
+	io.KeyMap[ImGuiKey_Home] = 11;
+	io.KeyMap[ImGuiKey_End] = 10;
+	io.KeyMap[ImGuiKey_Insert] = 20;
+	io.KeyMap[ImGuiKey_Delete] = 21;
+	io.KeyMap[ImGuiKey_Backspace] = IC_BACK;
+	io.KeyMap[ImGuiKey_Space] = IC_SPACE;
+	io.KeyMap[ImGuiKey_Enter] = IC_ENTER;
+	io.KeyMap[ImGuiKey_Escape] = IC_ESCAPE;
+	io.KeyMap[ImGuiKey_A] = 33;
+	io.KeyMap[ImGuiKey_C] = 35;
+	io.KeyMap[ImGuiKey_V] = 54;
+	io.KeyMap[ImGuiKey_X] = 56;
+	io.KeyMap[ImGuiKey_Y] = 57;
+	io.KeyMap[ImGuiKey_Z] = 58;
 }
 } // namespace
 
@@ -55,16 +89,16 @@ void Platform::Initialize()
 	Logger& logger = m_pApplication->GetLogger();
 
 	// 1. The three kinds.
-	const E_PlatformType ePlatform = settings.GetPlatformType();
-	const E_RenderingAPI eRender = settings.GetRenderApiType();
-	const E_AudioAPI eAudio = settings.GetAudioApiType();
+	const E_PlatformType ePlatform = settings.m_ePlatformType;
+	const E_RenderingAPI eRender = settings.m_eRenderApiType;
+	const E_AudioAPI eAudio = settings.m_eAudioApiType;
 	SetFrameTimer(nullptr);
 	m_pFixedTimer = nullptr;
 
-	// 2. Platform kind.
+	// 2. Platform kind. The other kinds are refused before anything is built, so a bad file stops start-up
+	// without a half-made window or device behind it.
 	if (ePlatform != PT_WINDOWS)
 		FatalConfiguration("PlatformType", ePlatform);
-	// Refuse the other kinds before building anything, so a bad file stops start-up cleanly.
 	if (eRender != RA_DIRECTX12 && eRender != RA_OPENGL && eRender != RA_OPENGLES)
 		FatalConfiguration("RenderApiType", eRender);
 	if (eAudio != AA_FMOD)
@@ -82,33 +116,79 @@ void Platform::Initialize()
 	m_pFixedTimer = pFixedTimer;
 	SetFrameTimer(pFrameTimer);
 
-	// 2.3 Input: constructed now, initialized with the window below.
+	// 2.3 Input: constructed now, initialized once the window exists.
 	m_pInputContext = new InputContextNew();
 
-	// 2.4 and 2.5: the window ("TessarynWindow") and the overlay's platform back end are built here once
-	// the window layer exists; until then there is no window and the frame loop skips its message pump.
+	// 2.4 The window.
+	WINWindowContext* pWindowContext = new WINWindowContext(this, WINWindowContext::DEFAULT_CLASS_NAME);
+	m_pWindowContext = pWindowContext;
+	if (!pWindowContext->CreateAppWindow())
+		StopStartUp("The application window could not be created");
+
+	// 2.5 The overlay's platform back end is built here with the overlay.
 
 	// 2.6 Working directory.
 	std::error_code error;
 	const std::filesystem::path currentPath = std::filesystem::current_path(error);
 	m_sWorkingDirectory = error ? std::string() : NormalizeWorkingDirectory(currentPath.string());
 
-	// 3. Render kind. Its context is built here once the renderer exists. Direct3D 12 initializes the window,
-	// the render context, then input; the OpenGL kinds the window, input, then the render context.
-	if (m_pWindowContext)
+	// 3. Render kind. Direct3D 12 initializes the window, the render context, then input; the OpenGL kinds the
+	// window, input, then the render context. Until the Direct3D 12 context is built here, both use the context
+	// that draws nothing.
+	if (eRender == RA_DIRECTX12)
+	{
+		w32::CoInitializeEx(nullptr, 0);
+		m_pRenderContext = new EGLRenderContext(this);
+		w32::CoUninitialize();
 		m_pWindowContext->Initialize();
-	m_pInputContext->Initialize(m_pWindowContext);
+		m_pRenderContext->Initialize(&settings);
+		m_pInputContext->Initialize(m_pWindowContext);
+	}
+	else
+	{
+		m_pRenderContext = new EGLRenderContext(this);
+		m_pWindowContext->Initialize();
+		m_pInputContext->Initialize(m_pWindowContext);
+		m_pRenderContext->Initialize(&settings);
+	}
 
-	// 4. Audio kind: the FMOD context is built here once the audio layer exists.
-	if (m_pAudioContext)
-		m_pAudioContext->Initialize();
+	// 4. Audio kind (only FMOD passes the check above).
+	FMODContext* pAudioContext = new FMODContext(this, &logger);
+	pAudioContext->m_fMusicVolume = 1.0f;
+	m_pAudioContext = pAudioContext;
+	m_pAudioContext->Initialize();
 
-	// 5 and 6: the overlay's back ends and its Dear ImGui context follow the render context.
+	// 5. The overlay's back ends join m_ImguiSystem here with the overlay.
+
+	// 6. The Dear ImGui context: no ini file (the overlay saves no layout), the engine's key codes.
+	IMGUI_CHECKVERSION();
+	m_pImguiContext = ImGui::CreateContext();
+	ImGuiIO& io = ImGui::GetIO();
+	io.IniFilename = nullptr;
+	m_ImguiSystem.SetupStyle();
+	io.ImeWindowHandle = *static_cast<w32::HWND*>(m_pWindowContext->GetNativeHandle());
+	FillImguiKeyMap(io);
 }
 
 void Platform::Shutdown()
 {
-	// 1 to 3: the input devices and the overlay's back ends are released here once they exist.
+	// 1. The input devices.
+	if (m_pInputContext)
+	{
+		m_pInputContext->GetMouseController()->Shutdown();
+		m_pInputContext->GetKeyboardController()->Shutdown();
+		for (GamePadController& gamePad : m_pInputContext->m_GamePadControllers)
+			gamePad.Shutdown();
+	}
+
+	// 2. The overlay's back ends are released here with the overlay.
+
+	// 3.
+	if (m_pImguiContext)
+	{
+		ImGui::DestroyContext(m_pImguiContext);
+		m_pImguiContext = nullptr;
+	}
 
 	// 4.
 	if (m_pRenderContext)

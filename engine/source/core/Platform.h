@@ -4,10 +4,14 @@
 //
 // Contract:
 // - Initialize chooses each implementation from the settings' platform, render and audio kinds; a kind with no
-//   implementation is a fatal configuration error: a message on stderr and the process exits with code 1.
+//   implementation is a fatal configuration error: a message on stderr and the process exits with code 1, before
+//   anything is built. A window that cannot be created stops start-up the same way.
+// - PT_WINDOWS builds the WINWindowContext ("TessarynWindow"); RA_OPENGL and RA_OPENGLES build the
+//   EGLRenderContext, which draws nothing (RA_DIRECTX12 uses it too until its own context is built here);
+//   AA_FMOD builds the FMODContext. Input is initialized with the window.
 // - The frame timer runs in variable mode with the "FrameLimit" period, the fixed-step timer in fixed mode with
 //   the "FixedTimeStep" period (a period below one tick is raised to one tick, with a warning).
-// - Contexts that are not built on this platform yet stay null; the frame loop skips them.
+// - Initialize also creates the Dear ImGui context (no ini file, the engine's key codes in its key map).
 // - Shutdown deletes everything Initialize built and resets the pointers, so nothing dangles afterwards.
 // - Main thread only; the frame timer pointer is published and withdrawn under the logger's lock, because
 //   job threads stamp their log entries with it.
@@ -22,6 +26,7 @@ class WindowContext;
 class RenderContext;
 class InputContextNew;
 class AudioContext;
+struct ImGuiContext;
 
 class Platform
 {
@@ -43,6 +48,7 @@ public:
 	GameTimer* m_pFrameTimer = nullptr;
 	GameTimer* m_pFixedTimer = nullptr;
 	std::string m_sWorkingDirectory;
+	ImGuiContext* m_pImguiContext = nullptr;
 
 	// The clock both timers are built with; tests replace it to step time exactly.
 	WINGameTimer::Clock m_TimerClock = WINGameTimer::SystemClock();

@@ -4,12 +4,19 @@
 #include "core/Application.h"
 #include "core/FakeContexts.h"
 
+#include <cstdlib>
 #include <functional>
 
 class TestApplication : public Application
 {
 public:
-	explicit TestApplication(CallLog* pLog) : m_pLog(pLog) {}
+	// The platform opens a real window and sound output: headless on SDL's offscreen video driver and
+	// OpenAL Soft's null output, unless the caller chose others.
+	explicit TestApplication(CallLog* pLog) : m_pLog(pLog)
+	{
+		setenv("SDL_VIDEODRIVER", "offscreen", 0);
+		setenv("ALSOFT_DRIVERS", "null", 0);
+	}
 
 	void OnInitialize() override
 	{
@@ -27,11 +34,13 @@ public:
 	void OnRender() override { m_pLog->Add("OnRender"); }
 	void OnShutdown() override { m_pLog->Add("OnShutdown"); }
 
-	// Replaces the input context and adds a fake window and render context; the platform owns them.
+	// Replaces the input, window and render contexts with fakes; the platform owns them.
 	void InstallFakes()
 	{
 		delete m_Platform.m_pInputContext;
 		m_Platform.m_pInputContext = new FakeInputContext(m_pLog);
+		delete m_Platform.m_pWindowContext;
+		delete m_Platform.m_pRenderContext;
 		m_Platform.m_pWindowContext = new FakeWindowContext(m_pLog);
 		m_pRenderContext = new FakeRenderContext(m_pLog);
 		m_Platform.m_pRenderContext = m_pRenderContext;

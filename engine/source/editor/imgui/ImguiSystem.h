@@ -4,4 +4,6 @@ class ImguiSystem
 {
 public:
 	void Update() {}
+	// The overlay's look, applied once to a new Dear ImGui context.
+	void SetupStyle() {}
 };

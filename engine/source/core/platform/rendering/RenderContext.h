@@ -92,9 +92,3 @@ protected:
 	std::vector<AABBData> m_AABBs;
 	std::vector<SpriteData> m_Sprites;
 };
-
-// The render context for the OpenGL kinds: it keeps the bookkeeping of the base and never draws.
-class EGLRenderContext : public RenderContext {
-public:
-	using RenderContext::RenderContext;
-};
