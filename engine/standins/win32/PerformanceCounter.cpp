@@ -7,7 +7,12 @@ namespace tes::win32
 namespace
 {
 constexpr int64_t kNanosecondsPerSecond = 1000000000;
-}
+// The counter runs at 10 MHz (100 ns a count), as Windows' does: the game timers count in 100 ns ticks and
+// convert each measured delta with a truncating division, so a faster counter would lose every sub-tick
+// remainder of the main loop's back-to-back polls and the clock would run slow.
+constexpr int64_t kCounterFrequency = 10000000;
+constexpr int64_t kNanosecondsPerCount = kNanosecondsPerSecond / kCounterFrequency;
+} // namespace
 
 bool QueryPerformanceFrequency(int64_t* pFrequency)
 {
@@ -16,7 +21,7 @@ bool QueryPerformanceFrequency(int64_t* pFrequency)
 	timespec resolution{};
 	if (clock_getres(CLOCK_MONOTONIC, &resolution) != 0)
 		return false;
-	*pFrequency = kNanosecondsPerSecond;
+	*pFrequency = kCounterFrequency;
 	return true;
 }
 
@@ -27,7 +32,7 @@ bool QueryPerformanceCounter(int64_t* pCounter)
 	timespec now{};
 	if (clock_gettime(CLOCK_MONOTONIC, &now) != 0)
 		return false;
-	*pCounter = static_cast<int64_t>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
+	*pCounter = static_cast<int64_t>(now.tv_sec) * kCounterFrequency + now.tv_nsec / kNanosecondsPerCount;
 	return true;
 }
 } // namespace tes::win32

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -282,4 +283,20 @@ TEST(GameTimer, SystemClockRuns)
 	EXPECT_LT(pNow->m_uHour, 24);
 	EXPECT_LT(pNow->m_uMinute, 60);
 	EXPECT_LT(pNow->m_uSecond, 61);
+}
+
+// The frame timer on the machine's own counter, polled back to back as the main loop does, keeps up with the
+// wall clock: no time may be lost to rounding between polls.
+TEST(WINGameTimerOnTheSystemCounter, BackToBackPollsKeepUpWithTheWallClock)
+{
+	WINGameTimer timer;
+	timer.m_uiFrameLimitTicks = timer.GetTicksPerSecond() / 1000; // a 1 ms frame limit
+	const auto start = std::chrono::steady_clock::now();
+	uint64_t uiFrames = 0;
+	while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(60))
+		timer.Tick([&] { ++uiFrames; });
+	const double dWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	const double dMeasured = timer.TicksToSeconds(timer.m_uiTotalTicks + timer.m_uiLeftOverTicks);
+	EXPECT_GT(dMeasured, 0.5 * dWall);
+	EXPECT_GT(uiFrames, 0u);
 }

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-TEST(PerformanceCounter, CountsNanosecondsMonotonically)
+TEST(PerformanceCounter, CountsHundredNanosecondUnitsMonotonically)
 {
 	int64_t iFrequency = 0;
 	ASSERT_TRUE(tes::win32::QueryPerformanceFrequency(&iFrequency));
-	EXPECT_EQ(iFrequency, 1000000000);
+	EXPECT_EQ(iFrequency, 10000000);
 
 	int64_t iPrevious = 0;
 	ASSERT_TRUE(tes::win32::QueryPerformanceCounter(&iPrevious));
