@@ -6,6 +6,7 @@
 #include "core/ecs/World.h"
 #include "core/ecs/systems/ComponentSystem.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ public:
 	void Unregister(Component* pComponent) override
 	{
 		m_Unregistered.push_back(pComponent);
-		std::erase(m_Registered, pComponent);
+		m_Registered.erase(std::remove(m_Registered.begin(), m_Registered.end(), pComponent), m_Registered.end());
 	}
 	void Initialize() override { Record("Initialize"); }
 	void Tick(float) override { Record("Tick"); }

@@ -274,7 +274,7 @@ void Canvas::OnReleased()
 
 void Canvas::ForgetComponent(UIComponent* pComponent)
 {
-	std::erase(m_Focusables, pComponent);
+	m_Focusables.erase(std::remove(m_Focusables.begin(), m_Focusables.end(), pComponent), m_Focusables.end());
 	if (m_pFocused == pComponent)
 		m_pFocused = nullptr;
 	if (m_pPressed == pComponent)

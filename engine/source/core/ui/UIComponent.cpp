@@ -57,7 +57,7 @@ UIComponent::~UIComponent()
 			pCanvas->ForgetComponent(this);
 	}
 	std::vector<UIComponent*>& live = LiveComponents();
-	std::erase(live, this);
+	live.erase(std::remove(live.begin(), live.end(), this), live.end());
 	for (UIComponent* pOther : live)
 	{
 		if (WorldOf(pOther->m_pOwner) != pWorld)
@@ -81,7 +81,8 @@ void UIComponent::TrackCanvas(Canvas* pCanvas)
 void UIComponent::ForgetCanvas(Canvas* pCanvas)
 {
 	std::lock_guard<std::mutex> lock(LiveMutex());
-	std::erase(LiveCanvases(), pCanvas);
+	auto& canvases = LiveCanvases();
+	canvases.erase(std::remove(canvases.begin(), canvases.end(), pCanvas), canvases.end());
 	for (UIComponent* pComponent : LiveComponents())
 	{
 		if (WorldOf(pComponent->m_pOwner) == WorldOf(pCanvas) && pComponent->m_pCanvas == pCanvas)

@@ -152,9 +152,14 @@ void PhysicsSystem::Unregister(Component* pComponent)
 		pCollider->m_Contacts.clear();
 		// Partners must not report an exit naming a collider that is about to be deleted.
 		for (BoxCollider* pOther : m_Colliders)
-			std::erase_if(pOther->m_Contacts, [pCollider](const Collider::Contact& contact) {
-				return contact.m_Manifold.m_pColliderB == pCollider;
-			});
+		{
+			auto& contacts = pOther->m_Contacts;
+			contacts.erase(std::remove_if(contacts.begin(), contacts.end(),
+							   [pCollider](const Collider::Contact& contact) {
+								   return contact.m_Manifold.m_pColliderB == pCollider;
+							   }),
+				contacts.end());
+		}
 	}
 }
 
@@ -422,12 +427,16 @@ void PhysicsSystem::HandleCallbacks()
 			continue;
 		// Take the ended contacts out first: an exit callback may start or end other contacts.
 		std::vector<Collider::Contact> ended;
-		std::erase_if(pCollider->m_Contacts, [&ended](const Collider::Contact& contact) {
-			if (contact.m_bTouched)
-				return false;
-			ended.push_back(contact);
-			return true;
-		});
+		auto& contacts = pCollider->m_Contacts;
+		auto kept = contacts.begin();
+		for (auto it = contacts.begin(); it != contacts.end(); ++it)
+		{
+			if (it->m_bTouched)
+				*kept++ = std::move(*it);
+			else
+				ended.push_back(*it);
+		}
+		contacts.erase(kept, contacts.end());
 		for (const Collider::Contact& contact : ended)
 		{
 			if (!contact.m_Manifold.m_pColliderB->m_bRegistered)

@@ -23,6 +23,8 @@ struct Voxel
 	uint8_t m_bActive;
 	uint32_t m_uiColor;
 
-	bool IsActive() const { return std::atomic_ref<const uint8_t>(m_bActive).load(std::memory_order_relaxed) != 0; }
-	void SetActive(bool bActive) { std::atomic_ref<uint8_t>(m_bActive).store(bActive ? 1 : 0, std::memory_order_relaxed); }
+	// The integrity worker reads the flag while the main thread writes it: relaxed atomic access through the
+	// compiler's builtins (std::atomic_ref is C++20, and the fuzz build compiles as C++17).
+	bool IsActive() const { return __atomic_load_n(&m_bActive, __ATOMIC_RELAXED) != 0; }
+	void SetActive(bool bActive) { __atomic_store_n(&m_bActive, uint8_t(bActive ? 1 : 0), __ATOMIC_RELAXED); }
 };
