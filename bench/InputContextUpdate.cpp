@@ -2,27 +2,13 @@
 // actions and axes, driven by injected device state.
 #include "core/Application.h"
 #include "core/platform/input/InputContextNew.h"
-#include "core/platform/window/WindowContext.h"
+#include "core/platform/window/NullWindowContext.h"
 #include "directxtk/InjectedDeviceSource.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-class NullWindowContext : public WindowContext
-{
-public:
-	using WindowContext::WindowContext;
-	void Initialize() override {}
-	void* GetNativeHandle() override { return &m_pHandle; }
-	void Poll() override {}
-	void UpdatePosition() override {}
-	void UpdateSize(unsigned, unsigned, glm::ivec2) override {}
-	void SetFullscreen(bool) override {}
-	glm::ivec2 GetClientSize() const override { return glm::ivec2(1280, 720); }
-	void* m_pHandle = nullptr;
-};
-
 void BM_InputContextUpdate(benchmark::State& state)
 {
 	dxtk::InjectedDeviceSource devices;

@@ -4,7 +4,7 @@
 #include "core/ecs/World.h"
 #include "core/platform/input/InputContextNew.h"
 #include "core/platform/rendering/RenderContext.h"
-#include "core/platform/window/WindowContext.h"
+#include "core/platform/window/NullWindowContext.h"
 
 #include <algorithm>
 #include <string>
@@ -46,17 +46,11 @@ public:
 	Camera* m_pLastCamera = nullptr;
 };
 
-class FakeWindowContext : public WindowContext
+class FakeWindowContext : public NullWindowContext
 {
 public:
-	explicit FakeWindowContext(CallLog* pLog) : WindowContext(nullptr), m_pLog(pLog) {}
-	void Initialize() override {}
-	void* GetNativeHandle() override { return nullptr; }
+	explicit FakeWindowContext(CallLog* pLog) : NullWindowContext(nullptr), m_pLog(pLog) {}
 	void Poll() override { m_pLog->Add("Poll"); }
-	void UpdatePosition() override {}
-	void UpdateSize(unsigned, unsigned, glm::ivec2) override {}
-	void SetFullscreen(bool) override {}
-	glm::ivec2 GetClientSize() const override { return {0, 0}; }
 
 	CallLog* m_pLog;
 };

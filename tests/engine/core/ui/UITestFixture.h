@@ -7,28 +7,13 @@
 #include "core/ecs/Transform.h"
 #include "core/platform/input/InputCodes.h"
 #include "core/platform/input/InputContextNew.h"
-#include "core/platform/window/WindowContext.h"
+#include "core/platform/window/NullWindowContext.h"
 #include "core/ui/Canvas.h"
 #include "directxtk/InjectedDeviceSource.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-class UINullWindowContext : public WindowContext
-{
-public:
-	using WindowContext::WindowContext;
-	void Initialize() override {}
-	void* GetNativeHandle() override { return &m_pHandle; }
-	void Poll() override {}
-	void UpdatePosition() override {}
-	void UpdateSize(unsigned, unsigned, glm::ivec2) override {}
-	void SetFullscreen(bool) override {}
-	glm::ivec2 GetClientSize() const override { return glm::ivec2(1280, 720); }
-
-	void* m_pHandle = nullptr;
-};
 
 class UITest : public ::testing::Test
 {
@@ -38,7 +23,7 @@ protected:
 		dxtk::SetDeviceSource(&m_Devices);
 		m_pApplication = std::make_unique<tes::test::TestApplication>();
 		Platform& platform = m_pApplication->GetPlatform();
-		m_pWindow = std::make_unique<UINullWindowContext>(&platform);
+		m_pWindow = std::make_unique<NullWindowContext>(&platform);
 		m_pInput = new InputContextNew();
 		m_pInput->Initialize(m_pWindow.get());
 		platform.m_pInputContext = m_pInput;
@@ -117,7 +102,7 @@ protected:
 	dxtk::InjectedDeviceSource m_Devices;
 	tes::test::FakeGameTimer m_FrameTimer{0.0};
 	std::unique_ptr<tes::test::TestApplication> m_pApplication;
-	std::unique_ptr<UINullWindowContext> m_pWindow;
+	std::unique_ptr<NullWindowContext> m_pWindow;
 	InputContextNew* m_pInput = nullptr;
 	World* m_pWorld = nullptr;
 };
