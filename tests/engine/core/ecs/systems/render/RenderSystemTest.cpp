@@ -314,6 +314,7 @@ TEST_F(RenderSystemTest, TextsAreOverlayWindowsNumberedByTheTextsDrawn)
 	Start();
 	ImGuiContext* pImgui = ImGui::CreateContext();
 	ImGuiIO& io = ImGui::GetIO();
+	io.IniFilename = nullptr;
 	io.DisplaySize = ImVec2(1280, 720);
 	unsigned char* pPixels = nullptr;
 	int iWidth = 0, iHeight = 0;
