@@ -11,8 +11,9 @@
 //   the grid are written; a cell another model, the ground or terrain holds is left alone. A static entity's
 //   model also claims the physics voxels under it that are free or its own. Every written index is recorded in
 //   the bake state. Baking a renderer that is still baked unbakes its old cells first.
-// - Unbake clears exactly the recorded cells (shifted when the grid origin moved since the bake), leaves cells
-//   that a solid physics voxel of someone else now holds, and frees only physics voxels the entity owns.
+// - Unbake clears exactly the recorded cells that still hold what the bake wrote (shifted when the grid origin
+//   moved since the bake) and frees only physics voxels the entity owns: cells another model, the terrain or
+//   debris took over in between are left alone.
 //   Without a record it clears, for a static entity, the cells and voxels it owns inside its world box.
 // - Neither writes anything while the application is quitting or when there is no render grid. Every write sets
 //   the render context's m_bVoxelDataDirty.
@@ -35,6 +36,8 @@ struct VoxBakeState
 {
 	std::unique_ptr<uint32_t[]> m_pCells; // render grid indices written by the last bake; null when not baked
 	uint32_t m_uiCellCount = 0;           // valid entries of m_pCells
+	std::unique_ptr<uint32_t[]> m_pValues; // the value written at each recorded index, so an unbake clears
+	                                      // only cells that still show this model
 	glm::vec3 m_vGridOrigin{0.0f};        // voxel grid origin when the state was taken
 	glm::vec3 m_vPosition{0.0f};          // floored world position of the last bake
 	glm::vec3 m_vScale{1.0f};
@@ -76,4 +79,5 @@ private:
 	void UnbakeByBounds(VoxRenderer* pRenderer, VoxBakeState& state, uint32_t* pGrid, const glm::uvec3& size);
 
 	std::vector<uint32_t> m_Scratch;
+	std::vector<uint32_t> m_ScratchValues;
 };
