@@ -28,6 +28,18 @@ bool InsideGrid(const glm::vec3& cell, const glm::uvec3& size)
 	       cell.z < float(size.z);
 }
 
+// Rounds half away from zero into whole cells; false for values no grid reaches (and NaN).
+bool RoundToCell(const glm::vec3& v, glm::ivec3& cell)
+{
+	constexpr float kFar = 1e8f;
+	if (!(v.x > -kFar && v.x < kFar && v.y > -kFar && v.y < kFar && v.z > -kFar && v.z < kFar))
+		return false;
+	// In double the half added is exact, so the truncation rounds exactly as std::round does.
+	cell = glm::ivec3(int(double(v.x) + std::copysign(0.5, double(v.x))), int(double(v.y) + std::copysign(0.5, double(v.y))),
+	                  int(double(v.z) + std::copysign(0.5, double(v.z))));
+	return true;
+}
+
 glm::vec3 RoundHalfAway(const glm::vec3& v)
 {
 	return glm::vec3(std::round(v.x), std::round(v.y), std::round(v.z));
@@ -206,28 +218,36 @@ const uint32_t* VoxelBaker::Bake(VoxRenderer* pRenderer, VoxBakeState* pState)
 
 	m_Scratch.clear();
 	m_ScratchValues.clear();
+	// The rotation as a matrix: each stamp is the voxel's rotated base plus whole columns.
+	const glm::mat3 M = glm::mat3_cast(R);
 	bool bWritten = false;
 	bool bHaveLast = false;
-	glm::vec3 last(0.0f);
+	glm::ivec3 last(0);
+	const glm::ivec3 gridSize(size);
 	for (uint32_t i = 0; i < uiCount; ++i)
 	{
 		const uint32_t uiPacked = pFrame->m_pPositions[i];
 		const glm::vec3 v(float(uiPacked & 0xffu), float((uiPacked >> 8) & 0xffu), float((uiPacked >> 16) & 0xffu));
 		const uint32_t uiValue = uiTop | (bOverride ? uiOverride : pFrame->m_pColors[i]);
+		const glm::vec3 base = o + M * (v * s);
 		for (uint32_t sx = 0; sx < n.x; ++sx)
 		{
 			for (uint32_t sy = 0; sy < n.y; ++sy)
 			{
 				for (uint32_t sz = 0; sz < n.z; ++sz)
 				{
-					const glm::vec3 l(v.x * s.x + float(sx), v.y * s.y + float(sy), v.z * s.z + float(sz));
-					const glm::vec3 cell = RoundHalfAway(o + R * l);
+					glm::ivec3 cell;
+					if (!RoundToCell(base + M[0] * float(sx) + M[1] * float(sy) + M[2] * float(sz), cell))
+					{
+						bHaveLast = false;
+						continue;
+					}
 					// Consecutive stamps that land in the same cell are written once.
 					if (bHaveLast && cell == last)
 						continue;
 					last = cell;
 					bHaveLast = true;
-					if (!InsideGrid(cell, size))
+					if (cell.x < 0 || cell.y < 0 || cell.z < 0 || cell.x >= gridSize.x || cell.y >= gridSize.y || cell.z >= gridSize.z)
 						continue;
 					const uint32_t x = uint32_t(cell.x), y = uint32_t(cell.y), z = uint32_t(cell.z);
 					const uint32_t uiIndex = x + size.x * (y + size.y * z);
@@ -296,22 +316,29 @@ void VoxelBaker::Unbake(VoxRenderer* pRenderer, VoxBakeState* pState)
 	const float k = pVoxels ? pVoxels->m_fInvVoxelSize : 1.0f;
 	const glm::vec3 d = RoundHalfAway((state.m_vGridOrigin - O) * k);
 	const uint64_t uiCellCount = uint64_t(size.x) * size.y * size.z;
+	const bool bMoved = d != glm::vec3(0.0f);
+	// Only a bake that claimed physics voxels has any to give back.
+	const bool bStatic = state.m_bStatic && pVoxels && uiOwnerID != 0;
 	bool bWritten = false;
 	for (uint32_t i = 0; i < state.m_uiCellCount && uiCellCount > 0; ++i)
 	{
 		const uint32_t uiIndex = state.m_pCells[i];
 		if (uiIndex == 0xFFFFFFFFu || uiIndex >= uiCellCount)
 			continue;
-		const glm::vec3 q = glm::vec3(float(uiIndex % size.x), float((uiIndex / size.x) % size.y),
-		                              float(uiIndex / (uint64_t(size.x) * size.y))) +
-		                    d;
-		if (!InsideGrid(q, size))
-			continue;
-		const uint32_t x = uint32_t(q.x), y = uint32_t(q.y), z = uint32_t(q.z);
-		const uint32_t j = x + size.x * (y + size.y * z);
-		if (Voxel* pVoxel = pVoxels && uiOwnerID != 0 ? pVoxels->GetVoxel(x, y, z) : nullptr;
-		    pVoxel && pVoxel->IsActive() && pVoxel->m_uiOwnerID == uiOwnerID)
-			ReleaseVoxel(*pVoxel);
+		uint32_t j = uiIndex;
+		if (bMoved || bStatic)
+		{
+			const glm::vec3 q = glm::vec3(float(uiIndex % size.x), float((uiIndex / size.x) % size.y),
+			                              float(uiIndex / (uint64_t(size.x) * size.y))) +
+			                    d;
+			if (!InsideGrid(q, size))
+				continue;
+			const uint32_t x = uint32_t(q.x), y = uint32_t(q.y), z = uint32_t(q.z);
+			j = x + size.x * (y + size.y * z);
+			if (Voxel* pVoxel = bStatic ? pVoxels->GetVoxel(x, y, z) : nullptr;
+			    pVoxel && pVoxel->IsActive() && pVoxel->m_uiOwnerID == uiOwnerID)
+				ReleaseVoxel(*pVoxel);
+		}
 		// Only a cell that still shows what this bake wrote is cleared.
 		if (pGrid && pGrid[j] != 0 && pGrid[j] == state.m_pValues[i])
 		{
