@@ -15,12 +15,10 @@
 #include "core/ecs/Component.h"
 #include "core/ecs/systems/physics/AABB.h"
 #include "core/ecs/systems/render/VoxelBaker.h"
+#include "core/resources/VoxModel.h"
 
 #include <cstdint>
 #include <string>
-
-class VoxModel;
-struct VoxFrame;
 
 // True when the component and its entity with all its ancestors are enabled: what the renderer draws.
 bool IsRenderVisible(const Component* pComponent);

@@ -134,7 +134,7 @@ void VoxelBaker::UpdateRenderers(const std::vector<VoxRenderer*>& renderers, boo
 	}
 }
 
-const uint32_t* VoxelBaker::Bake(VoxRenderer* pRenderer, VoxBakeState* pState)
+uint32_t* VoxelBaker::Bake(VoxRenderer* pRenderer, VoxBakeState* pState)
 {
 	if (!pRenderer)
 		return nullptr;
@@ -284,13 +284,15 @@ const uint32_t* VoxelBaker::Bake(VoxRenderer* pRenderer, VoxBakeState* pState)
 		m_pRenderContext->m_bVoxelDataDirty = true;
 
 	const size_t uiWritten = m_Scratch.size();
-	state.m_pCells = std::make_unique<uint32_t[]>(uiWritten);
+	delete[] state.m_pCells;
+	state.m_pCells = new uint32_t[uiWritten > 0 ? uiWritten : 1];
 	state.m_pValues = std::make_unique<uint32_t[]>(uiWritten);
-	std::copy(m_Scratch.begin(), m_Scratch.end(), state.m_pCells.get());
+	std::copy(m_Scratch.begin(), m_Scratch.end(), state.m_pCells);
 	std::copy(m_ScratchValues.begin(), m_ScratchValues.end(), state.m_pValues.get());
 	state.m_uiCellCount = uint32_t(uiWritten);
+	state.m_uiValueCount = uint32_t(uiWritten);
 	state.m_bStatic = bStatic;
-	return state.m_pCells.get();
+	return state.m_pCells;
 }
 
 void VoxelBaker::Unbake(VoxRenderer* pRenderer, VoxBakeState* pState)
@@ -340,7 +342,7 @@ void VoxelBaker::Unbake(VoxRenderer* pRenderer, VoxBakeState* pState)
 				ReleaseVoxel(*pVoxel);
 		}
 		// Only a cell that still shows what this bake wrote is cleared.
-		if (pGrid && pGrid[j] != 0 && pGrid[j] == state.m_pValues[i])
+		if (pGrid && pGrid[j] != 0 && i < state.m_uiValueCount && pGrid[j] == state.m_pValues[i])
 		{
 			pGrid[j] = 0;
 			bWritten = true;
@@ -348,8 +350,10 @@ void VoxelBaker::Unbake(VoxRenderer* pRenderer, VoxBakeState* pState)
 	}
 	if (bWritten)
 		m_pRenderContext->m_bVoxelDataDirty = true;
-	state.m_pCells.reset();
+	delete[] state.m_pCells;
+	state.m_pCells = nullptr;
 	state.m_pValues.reset();
+	state.m_uiValueCount = 0;
 	state.m_bStatic = false;
 }
 

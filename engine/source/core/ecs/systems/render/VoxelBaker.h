@@ -31,20 +31,27 @@ class RenderSystem;
 class VoxRenderer;
 struct VoxFrame;
 
-// What the last bake of one renderer wrote, and the transform it used.
+// What the last bake of one renderer wrote, and the transform it used. Owns its cell list: whoever drops the
+// list without an unbake (delete[] and null) leaves the cells in the grid.
 struct VoxBakeState
 {
-	std::unique_ptr<uint32_t[]> m_pCells; // render grid indices written by the last bake; null when not baked
-	uint32_t m_uiCellCount = 0;           // valid entries of m_pCells
-	std::unique_ptr<uint32_t[]> m_pValues; // the value written at each recorded index, so an unbake clears
-	                                      // only cells that still show this model
-	glm::vec3 m_vGridOrigin{0.0f};        // voxel grid origin when the state was taken
-	glm::vec3 m_vPosition{0.0f};          // floored world position of the last bake
+	VoxBakeState() = default;
+	VoxBakeState(const VoxBakeState&) = delete;
+	VoxBakeState& operator=(const VoxBakeState&) = delete;
+	~VoxBakeState() { delete[] m_pCells; }
+
+	uint32_t* m_pCells = nullptr;          // render grid indices written by the last bake; null when not baked
+	uint32_t m_uiCellCount = 0;            // valid entries of m_pCells
+	glm::vec3 m_vGridOrigin{0.0f};         // voxel grid origin when the state was taken
+	glm::vec3 m_vPosition{0.0f};           // floored world position of the last bake
 	glm::vec3 m_vScale{1.0f};
 	glm::quat m_qRotation{1.0f, 0.0f, 0.0f, 0.0f};
 	bool m_bVisible = true;
-	bool m_bStatic = false;               // the last bake claimed physics voxels
+	bool m_bStatic = false;                // the last bake claimed physics voxels
 	bool m_bNeedsRebake = false;
+	// The value written at each entry of m_pCells, so that an unbake clears only cells still showing it.
+	std::unique_ptr<uint32_t[]> m_pValues;
+	uint32_t m_uiValueCount = 0;
 };
 
 class VoxelBaker
@@ -57,7 +64,7 @@ public:
 	virtual void Update();
 	// Writes the renderer's frame; the written indices go into pState (the renderer's own state when null).
 	// Returns the new cell list, or null when nothing was done (the state is then untouched).
-	virtual const uint32_t* Bake(VoxRenderer* pRenderer, VoxBakeState* pState = nullptr);
+	virtual uint32_t* Bake(VoxRenderer* pRenderer, VoxBakeState* pState = nullptr);
 	// Removes what the renderer wrote (its own state when null).
 	virtual void Unbake(VoxRenderer* pRenderer, VoxBakeState* pState = nullptr);
 

@@ -330,7 +330,8 @@ TEST_F(VoxelBakerTest, UnbakeWithoutARecordClearsOnlyAStaticEntitysOwnVoxelsInIt
 	VoxRenderer* pStatic = w.AddRenderer(glm::vec3(8.0f, 4.0f, 8.0f), &pBox->m_Frames[0], true);
 	w.m_pBaker->Bake(pStatic);
 	// The record is gone (the voxels came back with a chunk), and a neighbour's voxel sits inside the box.
-	pStatic->m_BakeState.m_pCells.reset();
+	delete[] pStatic->m_BakeState.m_pCells;
+	pStatic->m_BakeState.m_pCells = nullptr;
 	pStatic->m_BakeState.m_vPosition = glm::vec3(8.0f, 4.0f, 8.0f);
 	w.Cell(8, 4, 8).m_uiOwnerID = 0;
 	w.At(8, 4, 8) = 0xff00ff00;
