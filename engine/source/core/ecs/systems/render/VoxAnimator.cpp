@@ -82,6 +82,7 @@ void VoxAnimator::SetFile(std::string sPath)
 
 void VoxAnimator::ClearRenderer()
 {
+	DropRemovedComponents();
 	if (m_pRenderer)
 		m_pRenderer->SetFrame(nullptr, true);
 }
@@ -185,8 +186,23 @@ void VoxAnimator::RemoveAnimation(uint32_t uiIndex)
 		pModel->GiveBack();
 }
 
+void VoxAnimator::DropRemovedComponents()
+{
+	// Cached components the entity no longer carries have been deleted: forget them (the pointers are only
+	// compared, never followed).
+	if (!m_pOwner)
+		return;
+	if (m_pRenderer && m_pOwner->GetComponentAll<VoxRenderer>() != m_pRenderer)
+		m_pRenderer = nullptr;
+	if (m_pAudioPlaylist && m_pOwner->GetComponentAll<AudioPlaylist>() != m_pAudioPlaylist)
+		m_pAudioPlaylist = nullptr;
+	if (m_pAudioSource && m_pOwner->GetComponentAll<AudioSource>() != m_pAudioSource)
+		m_pAudioSource = nullptr;
+}
+
 void VoxAnimator::SetFrame(uint32_t uiFrame)
 {
+	DropRemovedComponents();
 	VoxModel* pAnimation = GetCurrentAnimation();
 	if (!pAnimation || uiFrame >= pAnimation->m_Frames.size() || !m_pRenderer)
 		return;
@@ -203,6 +219,7 @@ void VoxAnimator::StartAnimation(uint32_t uiStartFrame)
 	SetFrame(uiStartFrame);
 	if (!m_pOwner)
 		return;
+	DropRemovedComponents();
 	if (!m_pAudioSource)
 	{
 		m_pAudioSource = m_pOwner->GetComponent<AudioSource>();

@@ -11,6 +11,7 @@
 // - StepAnimation advances the current frame by frames per second x dt x speed (the render system calls it on
 //   the fixed step); whole frames are added modulo the frame count, the fraction is kept. Animations loop.
 // - Showing frame n plays the playlist's entry n, so a frame sound sounds as its frame is reached.
+// - A renderer, source or playlist removed from the entity is forgotten before it would be used.
 // - Removing an entry in the middle leaves it blank, so the other indices stay; removing the last shortens.
 // - Main thread only.
 #include "core/ecs/Component.h"
@@ -77,5 +78,6 @@ public:
 
 private:
 	void ClearRenderer();
+	void DropRemovedComponents();
 	void LoadFrameSounds(VoxModel* pAnimation);
 };

@@ -162,6 +162,22 @@ TEST_F(VoxAnimatorTest, FrameSoundsPlayAsTheirFramesAreShown)
 	EXPECT_TRUE(w.m_Audio.m_Played.empty());
 }
 
+TEST_F(VoxAnimatorTest, APlaylistOrRendererRemovedFromTheEntityIsForgotten)
+{
+	m_pAnimator->SetAnimations({"attack.anim.vox"});
+	w.Frame();
+	ASSERT_NE(m_pAnimator->m_pAudioPlaylist, nullptr);
+	m_pEntity->RemoveComponent(m_pAnimator->m_pAudioPlaylist);
+	w.Frame(); // deleted
+	m_pAnimator->StepAnimation(0.1f);
+	EXPECT_EQ(m_pAnimator->m_pAudioPlaylist, nullptr);
+	m_pEntity->RemoveComponent(m_pRenderer);
+	w.Frame();
+	m_pAnimator->StepAnimation(0.1f);
+	m_pAnimator->SetAnimation("attack.anim.vox");
+	EXPECT_EQ(m_pAnimator->m_pRenderer, nullptr);
+}
+
 TEST_F(VoxAnimatorTest, ReflectionCreatesItAndItsDestructorGivesEverythingBack)
 {
 	const rttr::type type = rttr::type::get_by_name("VoxAnimator");
