@@ -148,6 +148,8 @@ void RenderSystem::Register(Component* pComponent)
 		delete[] state.m_pCells;
 		state.m_pCells = nullptr;
 		state.m_uiCellCount = 0;
+		state.m_pValues.reset();
+		state.m_uiValueCount = 0;
 		state.m_vGridOrigin = m_pPhysicsSystem ? m_pPhysicsSystem->m_VoxelGrid.m_vOrigin : glm::vec3(0.0f);
 		const Transform* pTransform = pRenderer->m_pTransform;
 		state.m_vPosition = glm::floor(pTransform->m_Position);
@@ -323,25 +325,6 @@ void RenderSystem::PostTick(float)
 	SubmitGroundBox();
 }
 
-void RenderSystem::StepAnimator(VoxAnimator* pAnimator, float fSeconds)
-{
-	if (!IsVisible(pAnimator) || pAnimator->m_uiAnimationIndex >= pAnimator->m_Animations.size())
-		return;
-	const VoxModel* pModel = pAnimator->m_Animations[pAnimator->m_uiAnimationIndex];
-	if (!pModel)
-		return;
-	const float t = float(pAnimator->m_uiFramesPerSecond) * fSeconds * pAnimator->m_fSpeed + pAnimator->m_fFrameTime;
-	pAnimator->m_fFrameTime = t;
-	const uint32_t uiFrames = uint32_t(pModel->m_Frames.size());
-	if (t >= 1.0f && uiFrames > 0)
-	{
-		const uint32_t uiFrame = (uint32_t(std::floor(t)) + pAnimator->m_uiCurrentFrame) % uiFrames;
-		pAnimator->m_uiCurrentFrame = uiFrame;
-		pAnimator->m_fFrameTime = std::fmod(t, 1.0f);
-		pAnimator->SetFrame(uiFrame);
-	}
-}
-
 void RenderSystem::FixedTick(const GameTimer& timer)
 {
 	const float dt = float(timer.GetElapsedSeconds());
@@ -357,8 +340,9 @@ void RenderSystem::FixedTick(const GameTimer& timer)
 		else if (fFade < 1.0f)
 			fFade = std::min(1.0f, fFade + dt / d);
 	}
+	// Each animator advances by whole frames at its rate and speed, keeping the fraction (visible ones only).
 	for (VoxAnimator* pAnimator : m_VoxAnimators)
-		StepAnimator(pAnimator, dt);
+		pAnimator->StepAnimation(dt);
 }
 
 void RenderSystem::SubmitSprite(SpriteRenderer* pSprite)

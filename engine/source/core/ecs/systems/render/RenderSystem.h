@@ -86,7 +86,6 @@ private:
 	void DetectChangeAndSubmitBox(VoxRenderer* pRenderer);
 	void DrawTexts();
 	void SubmitGroundBox();
-	void StepAnimator(VoxAnimator* pAnimator, float fSeconds);
 	void SubmitSprite(SpriteRenderer* pSprite);
 	bool CellIndex(uint32_t x, uint32_t y, uint32_t z, uint32_t& uiIndex) const;
 };

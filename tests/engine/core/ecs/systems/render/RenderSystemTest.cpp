@@ -112,9 +112,17 @@ protected:
 	}
 	uint32_t Cell(uint32_t x, uint32_t y, uint32_t z) const { return m_Context.m_pVoxelData[x + m_Grid.x * (y + m_Grid.y * z)]; }
 
+	// Models outlive the world: renderers give their references back when they are destroyed.
+	VoxModel* Keep(std::unique_ptr<VoxModel> pModel)
+	{
+		m_Models.push_back(std::move(pModel));
+		return m_Models.back().get();
+	}
+
 	tes::test::TestApplication m_App;
 	tes::test::FakeGameTimer m_Timer;
 	ImageContext m_Context;
+	std::vector<std::unique_ptr<VoxModel>> m_Models;
 	glm::uvec3 m_Grid{0u};
 	std::vector<Voxel> m_Cells;
 	std::unique_ptr<World> m_pWorld;
@@ -185,11 +193,11 @@ TEST_F(RenderSystemTest, GroundImagesTileTheGridWithoutReadingOutsideTheImage)
 TEST_F(RenderSystemTest, ModelsRebakeOnlyWhenTheyChangeAndSubmitBoxesBeforeTheGroundBox)
 {
 	Start();
-	auto pModel = Model(1);
+	VoxModel* pModel = Keep(Model(1));
 	Entity* pNear = Spawn(glm::vec3(4.0f, 2.0f, 4.0f));
 	Entity* pFar = Spawn(glm::vec3(12.0f, 2.0f, 12.0f));
-	VoxRenderer* pNearRenderer = AddRenderer(pNear, pModel.get());
-	AddRenderer(pFar, pModel.get());
+	VoxRenderer* pNearRenderer = AddRenderer(pNear, pModel);
+	AddRenderer(pFar, pModel);
 	m_Context.m_CameraData.m_vPosition = glm::vec4(0.0f, 2.0f, 0.0f, 1.0f);
 	Frame();
 	ASSERT_EQ(m_Context.GetAABBs().size(), 3u);
@@ -226,10 +234,10 @@ TEST_F(RenderSystemTest, ModelsRebakeOnlyWhenTheyChangeAndSubmitBoxesBeforeTheGr
 TEST_F(RenderSystemTest, VisibilityFollowsTheHierarchyAndAFramelessRendererStillTracksIt)
 {
 	Start();
-	auto pModel = Model(1);
+	VoxModel* pModel = Keep(Model(1));
 	Entity* pParent = Spawn(glm::vec3(0.0f));
 	Entity* pChild = Spawn(glm::vec3(6.0f, 2.0f, 6.0f), pParent);
-	VoxRenderer* pRenderer = AddRenderer(pChild, pModel.get());
+	VoxRenderer* pRenderer = AddRenderer(pChild, pModel);
 	Entity* pEmpty = Spawn(glm::vec3(3.0f, 2.0f, 3.0f));
 	VoxRenderer* pFrameless = AddRenderer(pEmpty, nullptr);
 	Frame();
@@ -249,7 +257,7 @@ TEST_F(RenderSystemTest, VisibilityFollowsTheHierarchyAndAFramelessRendererStill
 
 	// Visibility and frame change in one frame: the visibility marks it, the frame change waits for a quiet frame.
 	pParent->SetEnabled(true);
-	auto pOther = Model(1);
+	VoxModel* pOther = Keep(Model(1));
 	pRenderer->SetFrame(&pOther->m_Frames[0], false);
 	Frame();
 	EXPECT_TRUE(pRenderer->m_bModelChanged);
@@ -377,11 +385,12 @@ TEST_F(RenderSystemTest, FadesRunOnTheFixedStepAndResumeFadesBackIn)
 TEST_F(RenderSystemTest, AnimatorsAdvanceWholeFramesAndKeepTheFraction)
 {
 	Start();
-	auto pAnimation = Model(4);
+	VoxModel* pAnimation = Keep(Model(4));
 	Entity* pEntity = Spawn(glm::vec3(8.0f, 2.0f, 8.0f));
 	VoxRenderer* pRenderer = AddRenderer(pEntity, nullptr);
 	VoxAnimator* pAnimator = pEntity->AddComponent<VoxAnimator>();
-	pAnimator->m_Animations.push_back(pAnimation.get());
+	pAnimator->m_AnimationPaths.push_back("walk.anim.vox");
+	pAnimator->m_Animations.push_back(pAnimation);
 	Frame();
 	pAnimator->m_uiCurrentFrame = 3;
 	pAnimator->m_fFrameTime = 0.0f;
@@ -415,9 +424,9 @@ TEST_F(RenderSystemTest, TheRenderGridLinkChecksBoundsAndFlagsOnlyChanges)
 TEST_F(RenderSystemTest, UnregisteringUnknownComponentsDoesNothingAndDestructionClearsTheGrid)
 {
 	Start();
-	auto pModel = Model(1);
+	VoxModel* pModel = Keep(Model(1));
 	Entity* pEntity = Spawn(glm::vec3(5.0f, 2.0f, 5.0f));
-	VoxRenderer* pRenderer = AddRenderer(pEntity, pModel.get());
+	VoxRenderer* pRenderer = AddRenderer(pEntity, pModel);
 	Frame();
 	VoxRenderer stranger(pEntity);
 	m_pSystem->Unregister(&stranger);
