@@ -113,8 +113,9 @@ void DX12RenderContext::Initialize( Settings* pSettings ) {
 	DXGI_SWAP_CHAIN_FULLSCREEN_DESC fullscreen;
 	SDL_Window* pWindow = nullptr;
 	if ( m_pPlatform && m_pPlatform->m_pWindowContext ) {
-		auto hWnd = static_cast<w32::HWND>( m_pPlatform->m_pWindowContext->GetNativeHandle() );
-		pWindow = hWnd ? hWnd->pWindow : nullptr;
+		// The window context hands out the address of its handle, not the handle.
+		auto phWnd = static_cast<w32::HWND*>( m_pPlatform->m_pWindowContext->GetNativeHandle() );
+		pWindow = phWnd && *phWnd ? ( *phWnd )->pWindow : nullptr;
 	}
 	CheckHResult( m_pFactory->CreateSwapChainForHwnd( GetEngine( "Direct" )->m_pQueue, pWindow, &desc, &fullscreen, nullptr, &m_pSwapChain ) );
 	CreateManagers();
