@@ -117,10 +117,10 @@ public:
 	bool ParseWorld(World* pWorld, const rapidjson::Value& root);
 
 	// Limits that keep a bad world file from exhausting the stack or memory.
-	static constexpr size_t s_uiMaxWorldFileBytes = size_t(256) << 20;
+	static constexpr size_t s_uiMaxWorldFileBytes = size_t(64) << 20;
 	static constexpr unsigned s_uiMaxEntityDepth = 64;
 	static constexpr size_t s_uiMaxWorldEntities = 500000;
-	static constexpr uint32_t s_uiMaxWorldParticles = 4000000;
+	static constexpr uint32_t s_uiMaxWorldParticles = 1000000;
 	static constexpr double s_dMaxWorldGridSize = 65536.0;
 
 	void WriteClassDocument(rttr::instance object, rapidjson::Document& document);

@@ -9,6 +9,7 @@
 #include "core/serialization/JsonValueKinds.h"
 
 #include <limits>
+#include <unordered_map>
 
 using namespace tes::serialization;
 
@@ -30,11 +31,32 @@ Component* FindComponentOfClass(const Entity* pEntity, const rttr::type& wanted)
 	return nullptr;
 }
 
+// The world's active entities by ID, the first of each ID as World::FindEntity finds it; one scan serves
+// every record, where a search per record would make resolving a large load quadratic.
+class ActiveEntities
+{
+public:
+	explicit ActiveEntities(const World& world)
+	{
+		m_ById.reserve(world.m_Entities.size());
+		for (Entity* pEntity : world.m_Entities)
+			m_ById.emplace(pEntity->m_uiID, pEntity);
+	}
+	Entity* Find(uint64_t uiID) const
+	{
+		const auto it = m_ById.find(uiID);
+		return it != m_ById.end() ? it->second : nullptr;
+	}
+
+private:
+	std::unordered_map<uint64_t, Entity*> m_ById;
+};
+
 // The holder found again among the world's active entities; invalid when it is gone or of another class.
-rttr::instance FindHolder(World* pWorld, const PendingReference& reference)
+rttr::instance FindHolder(const ActiveEntities& active, const PendingReference& reference)
 {
 	const rttr::type& holderType = reference.m_HolderType;
-	Entity* pEntity = pWorld->FindEntity(reference.m_uiHolderId);
+	Entity* pEntity = active.Find(reference.m_uiHolderId);
 	if (!pEntity)
 		return rttr::instance();
 	if (tes::reflection::IsSameOrDerived(holderType, rttr::type::get<Component>()))
@@ -125,14 +147,15 @@ void JsonSerializer::ResolveReferences(World* pWorld)
 	// Taken out first: setting a property may run code that reads more references into the world.
 	std::vector<PendingReference> pending;
 	pending.swap(pWorld->m_PendingReferences);
+	const ActiveEntities active(*pWorld);
 	for (const PendingReference& reference : pending)
 	{
 		if (reference.m_uiEntityId == s_uiNoReference)
 			continue;
-		Entity* pTarget = pWorld->FindEntity(reference.m_uiEntityId);
+		Entity* pTarget = active.Find(reference.m_uiEntityId);
 		if (!pTarget)
 			continue;
-		const rttr::instance holder = FindHolder(pWorld, reference);
+		const rttr::instance holder = FindHolder(active, reference);
 		if (!holder.is_valid() || !reference.m_Property.is_valid())
 			continue;
 		if (reference.m_Property.get_type().is_sequential_container())
