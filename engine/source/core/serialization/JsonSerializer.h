@@ -14,7 +14,8 @@
 //   when it was unusable and no copy could be kept (the file must then not be overwritten).
 // - WriteClassFile replaces the file atomically; true only when the whole text reached the disk.
 // - Values that do not fit their property leave it unchanged, silently (see JsonSerializerRead.cpp).
-// - Entity and component references are recorded as PendingReference through ReferenceHooks.
+// - Entity and component references are recorded as PendingReference in the world being filled
+//   (World::m_PendingReferences; ReferenceHooks may redirect them) and connected by ResolveReferences.
 // - No state is kept between calls. Class files: main thread only. Entities and world files: the thread
 //   that owns the world being filled (a loader thread for an asynchronous open).
 #include "core/serialization/PendingReference.h"
