@@ -4,6 +4,7 @@
 #include "d3d12/RenderFixture.h"
 #include "ecs/EcsTestSupport.h"
 
+#include "core/WINFileSystem.h"
 #include "core/ecs/Entity.h"
 #include "core/ecs/Transform.h"
 #include "core/ecs/World.h"
@@ -21,10 +22,22 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace rendertest
 {
+// A test application that can be given a file system (world files and models are read through it).
+class SceneApplication : public tes::test::TestApplication
+{
+public:
+	void SetFileSystem(FileSystem* pFileSystem)
+	{
+		m_pFileSystem = pFileSystem;
+		GetJsonSerializer().m_pFileSystem = pFileSystem;
+	}
+};
+
 constexpr uint32_t kRed = 0xFF2020E0u;  // red in the lowest byte
 constexpr uint32_t kBlue = 0xFFE02020u;
 
@@ -66,6 +79,23 @@ class RenderSceneTest : public RenderTest
 {
 protected:
 	static constexpr glm::uvec3 kGrid{16, 8, 16};
+
+	// A world opened from a world file through the application's serializer and a real file system.
+	void StartSceneFromFile(const std::string& sPath, uint32_t uiSize = 64)
+	{
+		m_Settings.m_bShadowsEnabled = false;
+		StartContext(uiSize, uiSize);
+		m_App.GetPlatform().m_pRenderContext = m_pContext.get();
+		m_pFileSystem = std::make_unique<WINFileSystem>(&m_App);
+		m_pFileSystem->Initialize();
+		m_App.SetFileSystem(m_pFileSystem.get());
+		m_pWorld = std::make_unique<World>(&m_App);
+		ASSERT_TRUE(m_pWorld->PreLoad(sPath));
+		m_pWorld->Initialize();
+		m_pRenderSystem = dynamic_cast<RenderSystem*>(m_pWorld->m_pRenderSystem);
+		ASSERT_NE(m_pRenderSystem, nullptr);
+		LookAt(glm::vec3(8.0f, 14.0f, -6.0f), glm::vec3(8.0f, 0.0f, 8.0f));
+	}
 
 	void StartScene(uint32_t uiSize = 64)
 	{
@@ -113,6 +143,13 @@ protected:
 		}
 		if (m_pImgui)
 			ImGui::DestroyContext(m_pImgui);
+		m_App.GetResourceManager().ClearCache(m_App.GetResourceManager().m_VoxModels);
+		if (m_pFileSystem)
+		{
+			m_App.SetFileSystem(nullptr);
+			m_pFileSystem->Deinitialize();
+			m_pFileSystem.reset();
+		}
 		m_App.GetPlatform().m_pRenderContext = nullptr;
 		RenderTest::TearDown();
 	}
@@ -187,7 +224,8 @@ protected:
 		return pMapper->GetCpuAddress(pMapper->GetGpuHalf())[x + kGrid.x * (y + kGrid.y * z)];
 	}
 
-	tes::test::TestApplication m_App;
+	SceneApplication m_App;
+	std::unique_ptr<WINFileSystem> m_pFileSystem;
 	tes::test::FakeGameTimer m_Timer;
 	float m_fDelta = 1.0f / 60.0f;
 	std::vector<Voxel> m_Cells;
