@@ -26,6 +26,8 @@
 namespace
 {
 constexpr uint32_t kDefaultGroundColour = 0xff323232u;
+// Cells the voxel buffer can hold: 4 bytes each, addressed with 32-bit byte offsets.
+constexpr uint64_t kMaxRenderCells = 0xFFFFFFFFull / 4;
 
 template <typename T>
 void RemoveAll(std::vector<T*>& list, Component* pComponent)
@@ -71,8 +73,17 @@ RenderSystem::RenderSystem(World* pWorld) : ComponentSystem(pWorld), m_VoxelBake
 	}
 	m_VoxelBaker.m_pRenderContext = m_pRenderContext;
 	m_VoxelBaker.m_pPhysicsSystem = m_pPhysicsSystem;
+	// The voxel buffer addresses its cells with 32-bit byte offsets: a larger grid (a malformed world file)
+	// gets no render grid at all rather than a buffer smaller than the grid.
 	const uint64_t uiCells = uint64_t(m_GridSize.x) * m_GridSize.y * m_GridSize.z;
-	m_uiCellCount = uiCells > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(uiCells);
+	if (uiCells > kMaxRenderCells)
+	{
+		if (pApplication)
+			pApplication->GetLogger().Log(LL_ERROR, "RenderSystem",
+				"Render grid of " + std::to_string(uiCells) + " cells is too large; the world is drawn without voxels");
+		m_GridSize = glm::uvec3(0u);
+	}
+	m_uiCellCount = m_GridSize.x * m_GridSize.y * m_GridSize.z;
 	if (pWorld)
 		pWorld->m_OnResumed.Subscribe(this, [this](World* pResumed) { OnWorldResumed(pResumed); });
 }

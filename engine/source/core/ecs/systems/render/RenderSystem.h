@@ -16,6 +16,7 @@
 //   change a cell flag the voxel data dirty.
 // - Every write to the render grid goes to the half the engine writes; Render asks the render context to
 //   publish it to the GPU's half at the next voxel frame.
+// - A grid too large for the voxel buffer (over 2^30 cells) is logged and replaced by an empty grid.
 // - Works without a render context or physics system (nothing is drawn or painted). Main thread only.
 #include "core/ecs/systems/ComponentSystem.h"
 #include "core/ecs/systems/physics/RenderGridLink.h"

@@ -441,3 +441,22 @@ TEST_F(RenderSystemTest, UnregisteringUnknownComponentsDoesNothingAndDestruction
 	for (uint32_t i = 0; i < 16 * 8 * 16; ++i)
 		ASSERT_EQ(m_Context.m_pVoxelData[i], 0u);
 }
+
+TEST_F(RenderSystemTest, AGridTooLargeForTheVoxelBufferIsLoggedAndLeftEmpty)
+{
+	m_App.GetPlatform().m_pRenderContext = &m_Context;
+	m_pWorld = std::make_unique<World>(&m_App);
+	// The physics grid holds no cells here (no chunk slots are filled), so its size costs nothing.
+	m_pPhysics = new PhysicsSystem(m_pWorld.get(), glm::vec3(2048.0f, 512.0f, 2048.0f), 1, 10, glm::uvec3(256, 512, 256));
+	m_pWorld->m_pPhysicsSystem = m_pPhysics;
+	m_pWorld->PreLoad();
+	m_pWorld->Initialize();
+	m_pSystem = dynamic_cast<RenderSystem*>(m_pWorld->m_pRenderSystem);
+	ASSERT_NE(m_pSystem, nullptr);
+	EXPECT_EQ(m_pSystem->m_GridSize, glm::uvec3(0u));
+	EXPECT_EQ(m_pSystem->m_uiCellCount, 0u);
+	EXPECT_EQ(m_App.GetLogger().GetMessageCount(), 1u);
+	m_pSystem->SetCell(1, 1, 1, 5u);
+	EXPECT_EQ(m_pSystem->GetCell(1, 1, 1), 0u);
+	Frame();
+}
