@@ -84,6 +84,11 @@ struct AgentPass
 	float m_fSeparationDistance = 0.0f;
 	float m_fSeparationCoefficient = 0.0f;
 	float m_fCohesionStrength = 0.0f;
+	// Scratch of the pass: listings sorted by separation cell, so that neighbours are found without a scan.
+	std::vector<uint64_t> m_CellKeys;
+	std::vector<uint32_t> m_ByCell;
+	std::vector<uint32_t> m_Neighbours;
+	float m_fCellSize = 1.0f;
 };
 
 // What the density phase needs of one agent listing.
