@@ -328,7 +328,7 @@ void ContinuumCrowdsGroup::UpdateField()
 			if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y))
 				velocity = glm::vec2(0.0f);
 			pData->m_iState = kNodeStateUnvisited;
-			pData->StoreVelocity(velocity);
+			pData->m_vVelocity.Store(velocity);
 		}
 	}
 
@@ -489,7 +489,7 @@ void ContinuumCrowdsGroup::SampleField(glm::vec2& vVelocity, float& fHeight, Pat
 	{
 		fHeight = static_cast<float>(pBest->m_vPosition.y);
 		const NodeGroupData* pData = Entry(pBest);
-		vVelocity = pData ? pData->LoadVelocity() : glm::vec2(0.0f);
+		vVelocity = pData ? pData->m_vVelocity.Load() : glm::vec2(0.0f);
 	}
 	if (ppNode)
 		*ppNode = pBest;
@@ -513,7 +513,7 @@ glm::vec2 ContinuumCrowdsGroup::GetVelocity(const glm::ivec3& position)
 		}
 	}
 	const NodeGroupData* pData = pBest ? Entry(const_cast<PathfindingNode*>(pBest)) : nullptr;
-	return pData ? pData->LoadVelocity() : glm::vec2(0.0f);
+	return pData ? pData->m_vVelocity.Load() : glm::vec2(0.0f);
 }
 
 float ContinuumCrowdsGroup::GetGroundHeight(const glm::ivec3& position)

@@ -52,7 +52,7 @@ protected:
 	}
 
 	NodeGroupData& Data(int i, int j) { return m_pNav->Data(m_pGroup, i, j); }
-	glm::vec2 Velocity(int i, int j) { return Data(i, j).LoadVelocity(); }
+	glm::vec2 Velocity(int i, int j) { return Data(i, j).m_vVelocity.Load(); }
 
 	// Checks every node: finite values, state reset, and (when reached) a velocity pointing downhill.
 	void ExpectSoundField()
@@ -65,7 +65,7 @@ protected:
 				const NodeGroupData& data = Data(i, j);
 				ASSERT_TRUE(std::isfinite(data.m_fPotential)) << i << "," << j;
 				ASSERT_EQ(data.m_iState, 0);
-				const glm::vec2 v = data.LoadVelocity();
+				const glm::vec2 v = data.m_vVelocity.Load();
 				ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << i << "," << j;
 				for (int d = 0; d < 4; ++d)
 				{

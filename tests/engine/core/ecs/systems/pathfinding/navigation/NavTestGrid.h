@@ -72,7 +72,7 @@ public:
 				{
 					pathfinding::PathfindingNode* pNext = Node(i + di[d], j + dj[d]);
 					if (pNext)
-						pNode->m_Links[d].Set(pNext->m_vPosition, true, static_cast<float>(pNext->m_vPosition.y - pNode->m_vPosition.y));
+						pNode->m_Links[d].Set(pNext->m_vPosition, static_cast<float>(pNext->m_vPosition.y - pNode->m_vPosition.y));
 				}
 			}
 	}
