@@ -65,6 +65,10 @@ std::array<float, 4> NormaliseGradient(std::array<float, 4> g);
 // Field velocity (x, z) from the scaled gradient, the four speeds and which links hold.
 glm::vec2 FieldVelocity(const std::array<float, 4>& g, const float (&speeds)[4], const bool (&linked)[4]);
 
+// A world position truncated toward zero to grid units; false when a component is not a number or lies
+// beyond any grid (a converted value would be undefined).
+bool ToGridPosition(const glm::vec3& position, glm::ivec3& out);
+
 // The fast-marching front.
 void PushCandidate(std::vector<NodeCandidate>& heap, NodeCandidate candidate);
 NodeCandidate PopCandidate(std::vector<NodeCandidate>& heap);

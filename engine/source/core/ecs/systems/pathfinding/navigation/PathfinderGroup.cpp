@@ -1,9 +1,12 @@
 #include "core/ecs/systems/pathfinding/navigation/PathfinderGroup.h"
 
+#include "core/Application.h"
+#include "core/Logger.h"
 #include "core/ecs/Transform.h"
 #include "core/ecs/World.h"
 #include "core/ecs/systems/pathfinding/grid/PathfindingChunkGrid.h"
 #include "core/ecs/systems/pathfinding/navigation/ContinuumCrowdsGroup.h"
+#include "core/ecs/systems/pathfinding/navigation/CrowdMath.h"
 #include "core/ecs/systems/pathfinding/navigation/Pathfinder.h"
 #include "core/ecs/systems/pathfinding/navigation/PathfinderGoal.h"
 
@@ -65,6 +68,7 @@ PathfinderGroup::~PathfinderGroup()
 
 	if (m_pGrid)
 	{
+		m_pGrid->m_OnDestroyed.Unsubscribe(this);
 		std::vector<PathfinderGroup*>& groups = m_pGrid->m_Groups;
 		groups.erase(std::remove(groups.begin(), groups.end(), this), groups.end());
 		std::vector<PathfinderGroup*>& toAdd = m_pGrid->m_GroupsToAdd;
@@ -78,9 +82,19 @@ void PathfinderGroup::Start()
 	Entity::Start();
 	World* pWorld = GetWorld();
 	m_pGrid = pWorld ? dynamic_cast<ChunkGrid*>(pWorld->FindEntity(std::string("PathfindingGrid"))) : nullptr;
-	assert(m_pGrid && "m_pGrid");
 	if (m_pGrid)
+	{
 		m_pGrid->m_GroupsToAdd.push_back(this);
+		// The grid may go first (its world unloads in any order, or it is destroyed alone): then this group and
+		// its agents go idle instead of reaching a freed grid.
+		m_pGrid->m_OnDestroyed.Subscribe(this, [this](Entity*) { ForgetGrid(); });
+	}
+	else if (pWorld && pWorld->GetApplication())
+	{
+		// A world file with a crowd group but no navigation grid: the group stays idle.
+		pWorld->GetApplication()->GetLogger().Log(LL_ERROR, "Pathfinding",
+			"Crowd group " + GetName() + " found no PathfindingGrid in its world; its agents will not move");
+	}
 	for (size_t i = 0; i < m_Pathfinders.size(); ++i)
 	{
 		if (m_Pathfinders[i])
@@ -88,19 +102,37 @@ void PathfinderGroup::Start()
 	}
 }
 
+void PathfinderGroup::ForgetGrid()
+{
+	if (!m_pGrid)
+		return;
+	m_pGrid->m_OnDestroyed.Unsubscribe(this);
+	std::vector<PathfinderGroup*>& groups = m_pGrid->m_Groups;
+	groups.erase(std::remove(groups.begin(), groups.end(), this), groups.end());
+	std::vector<PathfinderGroup*>& toAdd = m_pGrid->m_GroupsToAdd;
+	toAdd.erase(std::remove(toAdd.begin(), toAdd.end(), this), toAdd.end());
+	m_pGrid = nullptr;
+}
+
 void PathfinderGroup::SampleField(glm::vec2& vVelocity, float& fHeight, PathfindingNode** ppNode, Pathfinder* pAgent)
 {
-	SampleField(vVelocity, fHeight, ppNode, glm::ivec3(pAgent->m_vCachedPosition));
+	glm::ivec3 position;
+	if (ToGridPosition(pAgent->m_vCachedPosition, position))
+		SampleField(vVelocity, fHeight, ppNode, position);
+	else if (ppNode)
+		*ppNode = nullptr;
 }
 
 glm::vec2 PathfinderGroup::GetVelocity(Pathfinder* pAgent)
 {
-	return GetVelocity(glm::ivec3(pAgent->m_vCachedPosition));
+	glm::ivec3 position;
+	return ToGridPosition(pAgent->m_vCachedPosition, position) ? GetVelocity(position) : glm::vec2(0.0f);
 }
 
 float PathfinderGroup::GetGroundHeight(Pathfinder* pAgent)
 {
-	return GetGroundHeight(glm::ivec3(pAgent->m_vCachedPosition));
+	glm::ivec3 position;
+	return ToGridPosition(pAgent->m_vCachedPosition, position) ? GetGroundHeight(position) : 0.0f;
 }
 
 void PathfinderGroup::AddPathfinder(Pathfinder* pAgent)
@@ -172,18 +204,32 @@ void PathfinderGroup::EndAgentPass(AgentPass& pass)
 	if (pass.m_uiListVersion == pGroup->m_uiListVersion)
 	{
 		// Nothing left the list since the copy: the copied listings are a prefix of the live ones, in order
-		// (null entries skipped on both sides).
+		// (null entries skipped on both sides). Anything else (a listing changed by hand) takes the long way.
+		bool bAligned = true;
 		size_t uiSample = 0;
 		for (size_t i = 0; i < live.size() && uiSample < pass.m_Samples.size(); ++i)
 		{
 			if (!live[i])
 				continue;
-			assert(live[i] == pass.m_Agents[uiSample]);
-			const AgentSample& sample = pass.m_Samples[uiSample++];
-			if (sample.m_bOffsetSet)
-				live[i]->m_vOffset = sample.m_vOffset;
+			if (live[i] != pass.m_Agents[uiSample++])
+			{
+				bAligned = false;
+				break;
+			}
 		}
-		return;
+		if (bAligned && uiSample == pass.m_Samples.size())
+		{
+			uiSample = 0;
+			for (size_t i = 0; i < live.size() && uiSample < pass.m_Samples.size(); ++i)
+			{
+				if (!live[i])
+					continue;
+				const AgentSample& sample = pass.m_Samples[uiSample++];
+				if (sample.m_bOffsetSet)
+					live[i]->m_vOffset = sample.m_vOffset;
+			}
+			return;
+		}
 	}
 	// Agents left meanwhile: only the ones still listed are touched, found by identity.
 	std::unordered_map<const Pathfinder*, size_t> lastSample;
@@ -225,7 +271,8 @@ std::shared_ptr<GroupJobTicket> PathfinderGroup::BeginFieldUpdate()
 		if (!pGoal || !pGoal->GetOwner() || !pGoal->GetOwner()->GetTransform())
 			continue;
 		GoalSample sample;
-		sample.m_vGridPosition = pGoal->GetGridPosition();
+		if (!ToGridPosition(pGoal->GetOwner()->GetTransform()->GetPosition(), sample.m_vGridPosition))
+			continue;
 		sample.m_bProjectGoalOnGrid = pGoal->m_bProjectGoalOnGrid;
 		sample.m_fPotential = pGoal->m_fPotential;
 		m_GoalSamples.push_back(sample);

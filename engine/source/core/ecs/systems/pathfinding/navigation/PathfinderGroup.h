@@ -5,7 +5,8 @@
 //
 // Contract:
 // - Start finds the entity named "PathfindingGrid" (a ChunkGrid) and queues the group in the grid's add list;
-//   without a grid the group stays idle and its agents do nothing.
+//   without a grid it logs an error and stays idle, and its agents do nothing. When the grid leaves the world
+//   first, the group forgets it (and goes idle).
 // - m_Pathfinders may list an agent more than once (game code appends spawned agents before they start);
 //   every listing takes part in every pass. Lists change on the main thread only.
 // - The destructor clears the group pointer of every agent and goal that still refers to it (active, queued or
@@ -152,6 +153,8 @@ public:
 	int m_iGroupId = 0;
 
 protected:
+	// Leaves the grid's lists and drops the pointer (the grid is being destroyed).
+	void ForgetGrid();
 	// Called by RunAgentPass under the ticket, before the per-listing updates: settings of this pass.
 	virtual void BeginAgentPassWork(AgentPass& pass) {}
 	// Copies the group's separation settings into a new pass.

@@ -3,7 +3,8 @@
 //
 // Contract:
 // - Start finds the world's "PathfindingGrid" and lists itself in the grid's obstacles; without a grid it stays
-//   unregistered. The destructor removes every listing. The grid's destructor clears m_pGrid.
+//   unregistered. The destructor removes every listing. When the grid leaves the world first, the obstacle
+//   forgets it.
 // - A discomfort equal to the largest float makes the obstacle immovable: every cost leaving its nodes is the
 //   blocked cost. SetInmovable(false) sets the discomfort back to 1 (an earlier value is lost).
 // - Main thread only; the density job reads a copy taken when it is queued.
@@ -26,6 +27,9 @@ public:
 
 	bool IsInmovable() const;
 	void SetInmovable(bool bInmovable);
+
+	// Leaves the grid's list and drops the pointer.
+	void ForgetGrid();
 
 	ChunkGrid* m_pGrid = nullptr;
 	glm::vec3 m_vBoxSize{1.0f};

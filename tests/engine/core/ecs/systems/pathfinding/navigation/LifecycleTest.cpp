@@ -200,3 +200,41 @@ TEST(CrowdReflection, ClassesAndPropertiesUnderTheirNames)
 	ASSERT_TRUE(rttr::type::get(obstacle).get_property("Is Inmovable").set_value(obstacle, true));
 	EXPECT_EQ(obstacle.m_fDiscomfort, std::numeric_limits<float>::max());
 }
+
+TEST(CrowdLifecycle, AGroupWithoutAGridLogsAndStaysIdle)
+{
+	NavTestWorld world;
+	world.m_pGrid->Destroy();
+	world.Frame();
+	const size_t uiLogged = world.m_App.GetLogger().GetMessageCount();
+	ContinuumCrowdsGroup* pGroup = world.AddGroup();
+	Pathfinder* pAgent = world.AddAgent(pGroup, glm::vec2(40.0f, 40.0f));
+	world.Frames(4);
+	EXPECT_EQ(pGroup->GetGrid(), nullptr);
+	EXPECT_GT(world.m_App.GetLogger().GetMessageCount(), uiLogged);
+	EXPECT_FALSE(pAgent->m_bOnField);
+	EXPECT_EQ(pAgent->m_vDesiredVelocity, glm::vec3(0.0f));
+}
+
+TEST(CrowdLifecycle, TheGridMayGoBeforeItsGroupsAndObstacles)
+{
+	NavTestWorld world;
+	ContinuumCrowdsGroup* pGroup = world.AddGroup();
+	Pathfinder* pAgent = world.AddAgent(pGroup, glm::vec2(40.0f, 40.0f));
+	Entity* pEntity = new Entity(world.m_pWorld.get());
+	PathfindingObstacle* pObstacle = pEntity->AddComponent<PathfindingObstacle>();
+	world.m_pWorld->AddEntity(pEntity);
+	world.Frames(8);
+	ASSERT_EQ(pGroup->GetGrid(), world.m_pGrid);
+	ASSERT_EQ(pObstacle->m_pGrid, world.m_pGrid);
+
+	world.m_pGrid->Destroy();
+	world.Frames(4);
+	EXPECT_EQ(pGroup->GetGrid(), nullptr);
+	EXPECT_EQ(pObstacle->m_pGrid, nullptr);
+	// The group, its agent and the obstacle carry on idle and go later without touching the grid.
+	pAgent->GetOwner()->Destroy();
+	pEntity->Destroy();
+	pGroup->Destroy();
+	world.Frames(2);
+}
