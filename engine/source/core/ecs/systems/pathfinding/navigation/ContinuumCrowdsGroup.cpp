@@ -37,6 +37,17 @@ inline uint64_t CellKey(int64_t x, int64_t z)
 {
 	return (static_cast<uint64_t>(x + (int64_t(1) << 31)) << 32) | static_cast<uint64_t>(z + (int64_t(1) << 31));
 }
+
+// The separation cell of a position; false far outside any world (the key would not fit).
+bool SeparationCell(const glm::vec3& position, float fCellSize, uint64_t& uiKey)
+{
+	const float fX = std::floor(position.x / fCellSize);
+	const float fZ = std::floor(position.z / fCellSize);
+	if (!(std::fabs(fX) < 1e9f) || !(std::fabs(fZ) < 1e9f))
+		return false;
+	uiKey = CellKey(static_cast<int64_t>(fX), static_cast<int64_t>(fZ));
+	return true;
+}
 } // namespace
 
 ContinuumCrowdsGroup::ContinuumCrowdsGroup(World* pWorld) : PathfinderGroup(pWorld)
@@ -348,10 +359,12 @@ void ContinuumCrowdsGroup::FillAgentPassSettings(AgentPass& pass) const
 void ContinuumCrowdsGroup::BeginAgentPassWork(AgentPass& pass)
 {
 	pass.m_CellKeys.clear();
-	pass.m_ByCell.clear();
+	pass.m_CellPositions.clear();
+	pass.m_CellAgents.clear();
 	if (pass.m_fSeparationStrength == 0.0f)
 		return;
 	// Cells as wide as the separation distance: every neighbour within reach lies in the 3 x 3 cells around.
+	// A distance that is not a finite number puts everyone in one cell.
 	const float fDistance = std::fabs(pass.m_fSeparationDistance);
 	pass.m_fCellSize = std::isfinite(fDistance) ? std::max(fDistance, 1.0f) : 0.0f;
 	std::vector<std::pair<uint64_t, uint32_t>> keyed;
@@ -362,23 +375,19 @@ void ContinuumCrowdsGroup::BeginAgentPassWork(AgentPass& pass)
 		if (!sample.m_bHasTransform)
 			continue;
 		uint64_t uiKey = 0;
-		if (pass.m_fCellSize > 0.0f)
-		{
-			const float fX = std::floor(sample.m_vPosition.x / pass.m_fCellSize);
-			const float fZ = std::floor(sample.m_vPosition.z / pass.m_fCellSize);
-			if (!(std::fabs(fX) < 1e9f) || !(std::fabs(fZ) < 1e9f))
-				continue;
-			uiKey = CellKey(static_cast<int64_t>(fX), static_cast<int64_t>(fZ));
-		}
+		if (pass.m_fCellSize > 0.0f && !SeparationCell(sample.m_vPosition, pass.m_fCellSize, uiKey))
+			continue;
 		keyed.emplace_back(uiKey, i);
 	}
 	std::sort(keyed.begin(), keyed.end());
 	pass.m_CellKeys.reserve(keyed.size());
-	pass.m_ByCell.reserve(keyed.size());
+	pass.m_CellPositions.reserve(keyed.size());
+	pass.m_CellAgents.reserve(keyed.size());
 	for (const auto& [uiKey, uiIndex] : keyed)
 	{
 		pass.m_CellKeys.push_back(uiKey);
-		pass.m_ByCell.push_back(uiIndex);
+		pass.m_CellPositions.push_back(pass.m_Samples[uiIndex].m_vPosition);
+		pass.m_CellAgents.push_back(pass.m_Agents[uiIndex]);
 	}
 }
 
@@ -395,32 +404,30 @@ void ContinuumCrowdsGroup::UpdateAgent(AgentPass& pass, size_t uiIndex)
 	if (pass.m_fSeparationStrength == 0.0f)
 		return;
 
-	// The neighbours, in list order, from the cells around the agent.
-	std::vector<uint32_t>& neighbours = pass.m_Neighbours;
-	neighbours.clear();
+	// The neighbours come from the cells around the agent, cell by cell and in list order within a cell; the
+	// sums take the same terms as a walk over the whole list.
+	size_t ranges[3][2] = {{0, 0}, {0, 0}, {0, 0}};
+	int iRanges = 0;
 	if (pass.m_fCellSize > 0.0f)
 	{
-		const float fX = std::floor(agent.m_vPosition.x / pass.m_fCellSize);
-		const float fZ = std::floor(agent.m_vPosition.z / pass.m_fCellSize);
-		if (!(std::fabs(fX) < 1e9f) || !(std::fabs(fZ) < 1e9f))
+		uint64_t uiKey = 0;
+		if (!SeparationCell(agent.m_vPosition, pass.m_fCellSize, uiKey))
 			return;
-		const int64_t iX = static_cast<int64_t>(fX);
-		const int64_t iZ = static_cast<int64_t>(fZ);
+		const int64_t iX = static_cast<int64_t>(uiKey >> 32) - (int64_t(1) << 31);
+		const int64_t iZ = static_cast<int64_t>(uiKey & 0xffffffffu) - (int64_t(1) << 31);
 		for (int64_t x = iX - 1; x <= iX + 1; ++x)
 		{
-			const uint64_t uiLow = CellKey(x, iZ - 1);
-			const uint64_t uiHigh = CellKey(x, iZ + 1);
-			auto first = std::lower_bound(pass.m_CellKeys.begin(), pass.m_CellKeys.end(), uiLow);
-			auto last = std::upper_bound(first, pass.m_CellKeys.end(), uiHigh);
-			for (auto it = first; it != last; ++it)
-				neighbours.push_back(pass.m_ByCell[static_cast<size_t>(it - pass.m_CellKeys.begin())]);
+			auto first = std::lower_bound(pass.m_CellKeys.begin(), pass.m_CellKeys.end(), CellKey(x, iZ - 1));
+			auto last = std::upper_bound(first, pass.m_CellKeys.end(), CellKey(x, iZ + 1));
+			ranges[iRanges][0] = static_cast<size_t>(first - pass.m_CellKeys.begin());
+			ranges[iRanges][1] = static_cast<size_t>(last - pass.m_CellKeys.begin());
+			++iRanges;
 		}
-		std::sort(neighbours.begin(), neighbours.end());
 	}
 	else
 	{
-		neighbours = pass.m_ByCell;
-		std::sort(neighbours.begin(), neighbours.end());
+		ranges[0][1] = pass.m_CellKeys.size();
+		iRanges = 1;
 	}
 
 	const Pathfinder* pSelf = pass.m_Agents[uiIndex];
@@ -428,30 +435,31 @@ void ContinuumCrowdsGroup::UpdateAgent(AgentPass& pass, size_t uiIndex)
 	glm::vec3 separation(0.0f);
 	glm::vec3 sum(0.0f);
 	int iCount = 0;
-	for (uint32_t uiOther : neighbours)
+	for (int r = 0; r < iRanges; ++r)
 	{
-		if (pass.m_Agents[uiOther] == pSelf)
-			continue;
-		const AgentSample& other = pass.m_Samples[uiOther];
-		glm::vec3 d = agent.m_vPosition - other.m_vPosition;
-		const float e = glm::dot(d, d);
-		if (!(e < fDistanceSquared))
-			continue;
-		const float w = std::min(pass.m_fSeparationStrength, pass.m_fSeparationCoefficient / (e * e));
-		if (e != 0.0f)
+		for (size_t j = ranges[r][0]; j < ranges[r][1]; ++j)
 		{
-			d = d / e;
+			const glm::vec3& other = pass.m_CellPositions[j];
+			glm::vec3 d = agent.m_vPosition - other;
+			const float e = glm::dot(d, d);
+			if (!(e < fDistanceSquared) || pass.m_CellAgents[j] == pSelf)
+				continue;
+			const float w = std::min(pass.m_fSeparationStrength, pass.m_fSeparationCoefficient / (e * e));
+			if (e != 0.0f)
+			{
+				d = d / e;
+			}
+			else
+			{
+				// Two agents on one spot: push apart in a random direction.
+				const float r1 = static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
+				const float r2 = static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
+				d = glm::vec3(2.0f * r2 - 1.0f, 0.0f, 2.0f * r1 - 1.0f);
+			}
+			separation += d * w;
+			sum += other;
+			++iCount;
 		}
-		else
-		{
-			// Two agents on one spot: push apart in a random direction.
-			const float r1 = static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
-			const float r2 = static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
-			d = glm::vec3(2.0f * r2 - 1.0f, 0.0f, 2.0f * r1 - 1.0f);
-		}
-		separation += d * w;
-		sum += other.m_vPosition;
-		++iCount;
 	}
 	if (iCount < 1)
 		return;

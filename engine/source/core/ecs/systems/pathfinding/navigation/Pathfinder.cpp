@@ -97,9 +97,44 @@ void Pathfinder::PostTick(float fDeltaTime)
 		Refresh();
 }
 
+namespace
+{
+// True when the component is still listed by the entity (active, queued for removal or for adding).
+bool IsListed(const Entity& entity, const Component* pComponent)
+{
+	for (const std::vector<Component*>* pList : {&entity.m_Components, &entity.m_ComponentsToRemove, &entity.m_ComponentsToAdd})
+	{
+		for (const Component* pListed : *pList)
+		{
+			if (pListed == pComponent)
+				return true;
+		}
+	}
+	return false;
+}
+
+// A listed component is alive, so reading its dynamic type is safe; the same type means the cached pointer
+// still answers the lookup.
+template <typename T>
+T* CachedLookup(const Entity& entity, Component*& pCached, const std::type_info*& pCachedType)
+{
+	if (pCached && IsListed(entity, pCached) && typeid(*pCached) == *pCachedType)
+		return static_cast<T*>(pCached);
+	T* pFound = entity.GetComponentAll<T>();
+	pCached = pFound;
+	pCachedType = pFound ? &typeid(*pCached) : nullptr;
+	return pFound;
+}
+} // namespace
+
 PhysicsBody* Pathfinder::FindBody() const
 {
-	return GetOwner()->GetComponentAll<PhysicsBody>();
+	return CachedLookup<PhysicsBody>(*GetOwner(), m_pCachedBody, m_pCachedBodyType);
+}
+
+BoxCollider* Pathfinder::FindCollider() const
+{
+	return CachedLookup<BoxCollider>(*GetOwner(), m_pCachedCollider, m_pCachedColliderType);
 }
 
 void Pathfinder::Refresh()
@@ -113,7 +148,7 @@ void Pathfinder::Refresh()
 	m_vCachedPosition = pOwner->GetTransform()->GetPosition();
 	PhysicsBody* pBody = FindBody();
 	m_vCachedVelocity = pBody ? pBody->m_Velocity : glm::vec3(0.0f);
-	BoxCollider* pCollider = pOwner->GetComponentAll<BoxCollider>();
+	BoxCollider* pCollider = FindCollider();
 	m_vCachedHalfSize = pCollider ? pCollider->m_vHalfSize : glm::vec3(0.0f);
 }
 

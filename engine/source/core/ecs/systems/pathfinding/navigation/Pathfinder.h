@@ -15,6 +15,9 @@
 
 #include <glm/glm.hpp>
 
+#include <typeinfo>
+
+class BoxCollider;
 class PhysicsBody;
 
 namespace pathfinding
@@ -91,6 +94,14 @@ public:
 	glm::vec3 m_vDesiredVelocity{0.0f};
 
 private:
+	// The owner's body and box collider, looked up as GetComponentAll does. The last answer is kept while it is
+	// still one of the owner's components of the same dynamic type, which spares the type search every step.
 	PhysicsBody* FindBody() const;
+	BoxCollider* FindCollider() const;
+
+	mutable Component* m_pCachedBody = nullptr;
+	mutable const std::type_info* m_pCachedBodyType = nullptr;
+	mutable Component* m_pCachedCollider = nullptr;
+	mutable const std::type_info* m_pCachedColliderType = nullptr;
 };
 } // namespace pathfinding

@@ -85,10 +85,11 @@ struct AgentPass
 	float m_fSeparationDistance = 0.0f;
 	float m_fSeparationCoefficient = 0.0f;
 	float m_fCohesionStrength = 0.0f;
-	// Scratch of the pass: listings sorted by separation cell, so that neighbours are found without a scan.
+	// Scratch of the pass: the listings with a transform sorted by separation cell (then by list order), with
+	// their positions and identities side by side, so that neighbours are found without a scan.
 	std::vector<uint64_t> m_CellKeys;
-	std::vector<uint32_t> m_ByCell;
-	std::vector<uint32_t> m_Neighbours;
+	std::vector<glm::vec3> m_CellPositions;
+	std::vector<const Pathfinder*> m_CellAgents;
 	float m_fCellSize = 1.0f;
 };
 
