@@ -35,6 +35,9 @@ class FakeGroup : public PathfinderGroup
 public:
 	FakeGroup(World* pWorld, int iId) : PathfinderGroup(pWorld) { m_iGroupId = iId; }
 	void UpdateField() override {}
+	void SampleField(glm::vec2&, float&, PathfindingNode**, const glm::ivec3&) override {}
+	glm::vec2 GetVelocity(const glm::ivec3&) override { return glm::vec2(0.0f); }
+	float GetGroundHeight(const glm::ivec3&) override { return 0.0f; }
 };
 } // namespace
 
@@ -129,6 +132,7 @@ TEST(PathfindingDensity, GroupsGetTheirNodeEntriesAtRegistrationAndLoseThemAtRem
 	DensityFixture f;
 	FakeGroup first(f.world.m_pWorld.get(), 1001);
 	FakeGroup second(f.world.m_pWorld.get(), 1002);
+	// Never started: they hold no grid, so their destructors leave the grid's lists alone.
 	f.grid.m_GroupsToAdd = {&first, &second};
 	f.At(96, 96).m_GroupData[1001].m_fPotential = 3.0f;
 	f.grid.UpdateGroups();
@@ -168,7 +172,7 @@ TEST(PathfindingChunkGridReflection, RegistersTheGridWithItsPropertiesAndRenderM
 		}
 	const std::vector<std::string> expected = {"Center Entity", "Enable Vetical Grid Generation", "Grid Coarseness",
 	                                           "Density Exponent", "Max Agents Per Node", "Debug Draw Mode",
-	                                           "Rebuild Interval"};
+	                                           "Rebuild Interval", "Group To Draw"};
 	EXPECT_EQ(names, expected);
 
 	const rttr::enumeration modes = rttr::type::get_by_name("PathfindingGridRenderMode").get_enumeration();
