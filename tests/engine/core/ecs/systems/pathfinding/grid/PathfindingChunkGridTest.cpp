@@ -124,11 +124,21 @@ TEST(PathfindingChunkGrid, FollowsItsCentreEntityAndForgetsItWhenDestroyed)
 	pWorld->Frames(4);
 	EXPECT_EQ(grid.m_vCenter, glm::ivec2(100, 10));
 	EXPECT_NE(pWorld->Node(96, 1, 32), nullptr);
+	// One chunk over: the swapped-in chunks drop the links into the slots they replace.
+	pCenter->GetTransform()->SetPosition(glm::vec3(300.0f, 0.0f, 10.0f), false);
+	pWorld->Frame();
+	for (PathfindingChunk& chunk : grid.m_Chunks)
+		ExpectConsistent(grid, chunk);
+	pWorld->Frames(3);
+	EXPECT_EQ(grid.m_vCenter, glm::ivec2(300, 10));
+	EXPECT_EQ(grid.GetNode(pWorld->Node(176, 1, 32)->m_Links[1]), pWorld->Node(192, 1, 32));
+	for (PathfindingChunk& chunk : grid.m_Chunks)
+		ExpectConsistent(grid, chunk);
 
 	pCenter->Destroy();
 	pWorld->Frames(4);
 	EXPECT_EQ(grid.m_pCenterEntity, nullptr);
-	EXPECT_EQ(grid.m_vCenter, glm::ivec2(100, 10));
+	EXPECT_EQ(grid.m_vCenter, glm::ivec2(300, 10));
 }
 
 TEST(PathfindingChunkGrid, ZeroFrameTimesPassTheRebuildAndLinkPhasesWithoutWork)
