@@ -13,13 +13,12 @@
 // - A phase starts only when m_iRunningJobs is 0, so counted jobs of different phases never overlap. Within a
 //   phase jobs run together: nine builders, one link job per rebuilt chunk, one field job per group. Links
 //   between chunks are made under m_LinkMutex, so two link jobs never interleave on the same pair of nodes.
-// - The agent pass (each group's UpdateAgent for each listed agent) is not counted; at most one is in flight,
-//   queued on a tick when the previous one has completed.
+// - The agent pass (each group's UpdateAgent for each listed agent) is not counted: every tick queues one job
+//   for the groups whose previous pass has completed, so at most one pass per group is in flight.
 // - Threading decision for groups, agents, goals and obstacles (main-thread objects that jobs read): no job
 //   reads one of them. Each job works on a copy taken on the main thread when it is queued:
-//   * agent pass: one job over the passes of PathfinderGroup::BeginAgentPass (null while a group's previous
-//     pass is out, so at most one pass per group is in flight); RunAgentPass on the worker, EndAgentPass in the
-//     completion;
+//   * agent pass: the passes of PathfinderGroup::BeginAgentPass (null while a group's previous pass is out);
+//     RunAgentPass on the worker, EndAgentPass in the completion;
 //   * density: the groups' CollectAgentSplats and value copies of the obstacles (position, box size,
 //     discomfort), taken when the density job is queued;
 //   * fields: one job per group on its BeginFieldUpdate ticket; a group destroyed meanwhile marks its ticket

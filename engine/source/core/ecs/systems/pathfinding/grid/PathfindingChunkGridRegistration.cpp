@@ -2,6 +2,7 @@
 #include "core/ecs/systems/pathfinding/grid/PathfindingChunkGrid.h"
 
 #include "core/ecs/World.h"
+#include "core/ecs/systems/pathfinding/navigation/ContinuumCrowdsGroup.h"
 #include "core/reflection/ReflectionKeys.h"
 
 #include <rttr/registration>
@@ -22,5 +23,6 @@ RTTR_REGISTRATION
 		.property("Density Exponent", &ChunkGrid::m_fDensityExponent)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
 		.property("Max Agents Per Node", &ChunkGrid::m_fMaxAgentsPerNode)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
 		.property("Debug Draw Mode", &ChunkGrid::m_eDebugDrawMode)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
-		.property("Rebuild Interval", &ChunkGrid::m_fRebuildInterval)(metadata(MakeAccessModifierKey(), RAM_PUBLIC));
+		.property("Rebuild Interval", &ChunkGrid::m_fRebuildInterval)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Group To Draw", &ChunkGrid::m_pGroupToDraw)(metadata(MakeAccessModifierKey(), RAM_PUBLIC));
 }
