@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace pathfinding;
 using namespace tes::test;
@@ -50,6 +51,46 @@ TEST(CrowdWorld, AgentsReachAGoalAroundAWall)
 	EXPECT_GT(fHighestZ, 128.0f);
 	EXPECT_EQ(pGroup->m_Pathfinders.size(), agents.size());
 	EXPECT_GT(pGroup->m_fSeparationStrength, 0.0f);
+}
+
+TEST(CrowdWorld, AgentsGoAroundAnImmovableObstacle)
+{
+	NavTestWorld world;
+	// An immovable obstacle square on the straight line from the agents to the goal.
+	Entity* pObstacleEntity = new Entity(world.m_pWorld.get());
+	pObstacleEntity->GetTransform()->SetPosition(glm::vec3(104.0f, 9.0f, 88.0f), false);
+	PathfindingObstacle* pObstacle = pObstacleEntity->AddComponent<PathfindingObstacle>();
+	pObstacle->m_vBoxSize = glm::vec3(48.0f, 16.0f, 48.0f);
+	pObstacle->SetInmovable(true);
+	world.m_pWorld->AddEntity(pObstacleEntity);
+	ContinuumCrowdsGroup* pGroup = world.AddGroup();
+	const glm::vec3 goal(170.0f, 9.0f, 88.0f);
+	world.AddGoal(pGroup, goal);
+	std::vector<Pathfinder*> agents;
+	for (float z : {76.0f, 100.0f})
+		agents.push_back(world.AddAgent(pGroup, glm::vec2(30.0f, z)));
+
+	std::vector<float> closest(agents.size(), 1e9f);
+	bool bEnteredCore = false;
+	for (int iFrame = 0; iFrame < 900; ++iFrame)
+	{
+		world.Frame();
+		for (size_t i = 0; i < agents.size(); ++i)
+		{
+			const glm::vec3 p = NavTestWorld::PositionOf(agents[i]);
+			closest[i] = std::min(closest[i], DistanceXZ(p, goal));
+			// The obstacle marks cells 4..7 in x and z (64..128); its middle cells are never walked through.
+			bEnteredCore = bEnteredCore || (p.x >= 88.0f && p.x < 112.0f && p.z >= 80.0f && p.z < 104.0f);
+		}
+	}
+	for (size_t i = 0; i < agents.size(); ++i)
+		EXPECT_LT(closest[i], 24.0f) << "agent " << i;
+	EXPECT_FALSE(bEnteredCore);
+	PathfindingChunk* pChunk = world.m_pGrid->GetChunk(glm::ivec2(0, 0));
+	ASSERT_NE(pChunk, nullptr);
+	const PathfindingNode* pInside = pChunk->FindNode(glm::ivec3(96, 1, 80));
+	ASSERT_NE(pInside, nullptr);
+	EXPECT_EQ(pInside->m_fDiscomfort, std::numeric_limits<float>::max());
 }
 
 TEST(CrowdWorld, AnUnreachableGoalLeavesAgentsStanding)
