@@ -2,6 +2,7 @@
 // chunks, and what it does without a job group.
 #include "engine/core/ecs/systems/pathfinding/grid/NavTestWorld.h"
 
+#include "core/ecs/systems/pathfinding/navigation/PathfindingObstacle.h"
 #include "core/threading/JobManager.h"
 
 #include <gtest/gtest.h>
@@ -208,4 +209,52 @@ TEST(PathfindingChunkGridDeathTest, RebuildingWithoutAPhysicsSystemAsserts)
 	world.m_pWorld->m_pPhysicsSystem = nullptr;
 	EXPECT_DEATH(world.m_pGrid->RebuildChunks(glm::ivec2(0)), "voxelGrid");
 	world.m_pWorld->m_pPhysicsSystem = world.m_pPhysics;
+}
+
+namespace
+{
+// A group whose field update only counts.
+class CountingGroup : public PathfinderGroup
+{
+	RTTR_ENABLE(PathfinderGroup)
+public:
+	explicit CountingGroup(World* pWorld) : PathfinderGroup(pWorld) {}
+	void UpdateField() override { ++m_iFieldUpdates; }
+	void SampleField(glm::vec2&, float&, PathfindingNode**, const glm::ivec3&) override {}
+	glm::vec2 GetVelocity(const glm::ivec3&) override { return glm::vec2(0.0f); }
+	float GetGroundHeight(const glm::ivec3&) override { return 0.0f; }
+
+	int m_iFieldUpdates = 0;
+};
+} // namespace
+
+TEST(PathfindingChunkGrid, RegistersStartedGroupsAtTheFieldPhaseAndReleasesGroupsAndObstaclesWhenDestroyed)
+{
+	std::unique_ptr<NavTestWorld> pWorld(MakeGroundWorld());
+	ChunkGrid& grid = *pWorld->m_pGrid;
+	pWorld->AddGrid(glm::vec3(288.0f, 0.0f, 100.0f));
+	CountingGroup* pGroup = new CountingGroup(pWorld->m_pWorld.get());
+	pWorld->m_pWorld->AddEntity(pGroup);
+	Entity* pObstacleOwner = new Entity(pWorld->m_pWorld.get());
+	PathfindingObstacle* pObstacle = pObstacleOwner->AddComponent<PathfindingObstacle>();
+	pWorld->m_pWorld->AddEntity(pObstacleOwner);
+
+	// Frame 1: start and rebuild; 2: links; 3: density; 4: registration and the field job.
+	pWorld->Frames(3);
+	EXPECT_EQ(grid.m_GroupsToAdd, std::vector<PathfinderGroup*>{pGroup});
+	EXPECT_EQ(grid.m_Obstacles, std::vector<PathfindingObstacle*>{pObstacle});
+	EXPECT_EQ(pGroup->m_iFieldUpdates, 0);
+	pWorld->Frame();
+	EXPECT_EQ(grid.m_Groups, std::vector<PathfinderGroup*>{pGroup});
+	EXPECT_EQ(pGroup->m_iFieldUpdates, 1);
+	for (const PathfindingChunk& chunk : grid.m_Chunks)
+		for (const PathfindingNode& node : chunk.m_Nodes)
+			ASSERT_EQ(node.m_GroupData.count(pGroup->m_iGroupId), 1u);
+
+	grid.Destroy();
+	pWorld->Frame();
+	pWorld->m_pGrid = nullptr;
+	EXPECT_EQ(pGroup->m_pGrid, nullptr);
+	EXPECT_EQ(pObstacle->m_pGrid, nullptr);
+	pWorld->Frames(2);
 }
