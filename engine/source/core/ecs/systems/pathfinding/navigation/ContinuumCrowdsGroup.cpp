@@ -55,7 +55,11 @@ ContinuumCrowdsGroup::ContinuumCrowdsGroup(World* pWorld) : PathfinderGroup(pWor
 	m_bPersistent = true;
 }
 
-ContinuumCrowdsGroup::~ContinuumCrowdsGroup() = default;
+ContinuumCrowdsGroup::~ContinuumCrowdsGroup()
+{
+	// A field job or agent pass may be inside this group right now: let it finish before m_Candidates goes.
+	CloseJobTicket();
+}
 
 void ContinuumCrowdsGroup::Initialize()
 {

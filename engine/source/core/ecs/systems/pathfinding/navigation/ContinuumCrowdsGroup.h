@@ -23,7 +23,6 @@
 
 namespace pathfinding
 {
-class NodeLink;
 struct NodeGroupData;
 
 class ContinuumCrowdsGroup : public PathfinderGroup

@@ -25,13 +25,16 @@ PathfinderGroup::PathfinderGroup(World* pWorld)
 {
 }
 
+void PathfinderGroup::CloseJobTicket()
+{
+	// Waits for a job of this group that is running now; later ones find the ticket dead.
+	std::unique_lock<std::shared_mutex> lock(m_pTicket->m_Mutex);
+	m_pTicket->m_bAlive = false;
+}
+
 PathfinderGroup::~PathfinderGroup()
 {
-	{
-		// Waits for a job of this group that is running now; later ones find the ticket dead.
-		std::unique_lock<std::shared_mutex> lock(m_pTicket->m_Mutex);
-		m_pTicket->m_bAlive = false;
-	}
+	CloseJobTicket();
 
 	auto forget = [this](Entity* pEntity) {
 		if (pEntity == this)

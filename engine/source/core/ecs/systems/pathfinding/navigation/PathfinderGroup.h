@@ -27,7 +27,8 @@
 // - The ticket (GroupJobTicket, shared by the group and its jobs) is how jobs hold a group: a job's work holds
 //   the ticket's lock shared while it runs; the group's destructor takes it exclusively and marks the ticket
 //   dead, so a destroyed group waits for its running job to finish and jobs queued later do nothing. A job
-//   deleted unrun (world unload) simply releases its copy.
+//   deleted unrun (world unload) simply releases its copy. Jobs call the group's virtual operations, so every
+//   subclass's destructor calls CloseJobTicket first, before any of its own members (or its vtable) go.
 // - Node entries: UpdateField writes only this group's entries (looked up, never inserted); velocities are
 //   stored per component with atomic stores because agents sample them on the main thread meanwhile.
 //   The speed range (largest min and max velocity seen since the last field update) is atomic: agent passes
@@ -154,6 +155,8 @@ public:
 	int m_iGroupId = 0;
 
 protected:
+	// Waits for this group's running job and turns later ones away; idempotent.
+	void CloseJobTicket();
 	// Leaves the grid's lists and drops the pointer (the grid is being destroyed).
 	void ForgetGrid();
 	// Called by RunAgentPass under the ticket, before the per-listing updates: settings of this pass.
