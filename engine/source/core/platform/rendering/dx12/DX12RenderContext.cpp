@@ -263,6 +263,16 @@ bool DX12RenderContext::ResizeVoxelData( const glm::uvec3& gridSize ) {
 	return bResized;
 }
 
+bool DX12RenderContext::ResizeParticleData( uint32_t uiCount ) {
+	if ( m_pParticleMapper == nullptr ) return false;
+	if ( m_pParticleMapper->GetElementCount() == uiCount && m_pParticleMapper->GetElementSize() == sizeof( GPUParticle ) ) return false;
+	// A voxel frame in flight may still read the old records.
+	WaitForGpu();
+	m_pParticleMapper->Resize( uiCount, sizeof( GPUParticle ) );
+	m_uiParticleCount = 0;
+	return true;
+}
+
 void DX12RenderContext::WaitForGpu() {
 	for ( auto& [sName, pEngine] : m_Engines ) pEngine->WaitForCompletion();
 }

@@ -40,6 +40,8 @@ public:
 
 	// Sizes the "Voxel Data Mapper" for a render grid of this size (zero-filled); false when unchanged.
 	bool ResizeVoxelData( const glm::uvec3& gridSize );
+	DXMapper* GetParticleMapper() const override { return m_pParticleMapper; }
+	bool ResizeParticleData( uint32_t uiCount ) override;
 	// Builds buffers, samplers, mappers, shaders and passes (called by Initialize).
 	void CreatePipeline();
 
