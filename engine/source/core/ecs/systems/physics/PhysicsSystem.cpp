@@ -260,16 +260,13 @@ void PhysicsSystem::TickParticleSystems(const GameTimer& timer)
 		const glm::vec3* pVelocities = data.m_pVelocities;
 		// Particles past the buffer's end are still simulated, just not drawn this step.
 		const uint32_t uiWritten = std::min(uiAlive, uiCapacity - m_uiParticleCount);
+		GPUParticle* pOut = pRecords ? pRecords + m_uiParticleCount : nullptr;
+		const uint32_t* pColors = data.m_pColors;
 		for (uint32_t i = 0; i < uiAlive; ++i)
-			pPositions[i] += pVelocities[i] * fDeltaTime;
-		if (pRecords)
 		{
-			GPUParticle* pOut = pRecords + m_uiParticleCount;
-			for (uint32_t i = 0; i < uiWritten; ++i)
-			{
-				pOut[i].m_vPosition = pPositions[i];
-				pOut[i].m_uiColour = data.m_pColors[i];
-			}
+			pPositions[i] += pVelocities[i] * fDeltaTime;
+			if (pOut && i < uiWritten)
+				pOut[i] = GPUParticle{pPositions[i], pColors[i]};
 		}
 		m_uiParticleCount += uiWritten;
 	}
