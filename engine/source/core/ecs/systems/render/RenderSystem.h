@@ -3,7 +3,13 @@
 // context it draws with.
 #include "core/ecs/systems/ComponentSystem.h"
 
+#include <glm/glm.hpp>
+
+#include <vector>
+
 class RenderContext;
+class VoxAnimator;
+class VoxRenderer;
 
 class RenderSystem : public ComponentSystem
 {
@@ -14,5 +20,9 @@ public:
 	void Register(Component* pComponent) override {}
 	void Unregister(Component* pComponent) override {}
 
+	bool m_bDirty = true;
+	glm::uvec3 m_GridSize{0u};
 	RenderContext* m_pRenderContext = nullptr;
+	std::vector<VoxRenderer*> m_VoxRenderers;
+	std::vector<VoxAnimator*> m_VoxAnimators;
 };
