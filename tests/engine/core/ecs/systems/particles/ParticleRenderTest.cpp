@@ -125,7 +125,8 @@ TEST_F(ParticleRenderTest, PushedAndResumedWorldsNeverWritePastTheSharedMapper)
 	std::thread worker([&] { pLoaded = MakeWorld(50); });
 	worker.join();
 	EXPECT_EQ(MapperCount(), 1000u);
-	delete pLoaded->m_pPhysicsSystem;
+	for (ComponentSystem* pSystem : pLoaded->m_Systems)
+		delete pSystem;
 	pLoaded->m_Systems.clear();
 	delete pLoaded;
 

@@ -142,7 +142,7 @@ TEST(ParticleStepTest, AVoxelFrameEmitterPlacesOneParticlePerBakedCellInItsColou
 	renderGrid.SetCell(4, 5, 6, 0xff00ff00u);
 	ParticleSystem* pSystem = AddParticleSystem(w, glm::vec3(8), true, 100);
 	VoxRenderer renderer(pSystem->GetOwner());
-	renderer.m_BakeState.m_pCells = new uint32_t[3]{renderGrid.Index(1, 2, 3), 0xFFFFFFFFu, renderGrid.Index(4, 5, 6)};
+	renderer.m_BakeState.m_pCells.reset(new uint32_t[3]{renderGrid.Index(1, 2, 3), 0xFFFFFFFFu, renderGrid.Index(4, 5, 6)});
 	renderer.m_BakeState.m_uiCellCount = 3;
 	VoxFrameEmitter* pEmitter = new VoxFrameEmitter(pSystem);
 	pSystem->SetEmitter(pEmitter);
@@ -180,7 +180,7 @@ TEST(ParticleStepTest, AVoxelFrameBurstFliesWithinItsConeAroundTheHeading)
 	ParticleSystem* pSystem = AddParticleSystem(w, glm::vec3(8), true, 1000);
 	pSystem->m_fParticleStartSpeed = 3.0f;
 	VoxRenderer renderer(pSystem->GetOwner());
-	renderer.m_BakeState.m_pCells = new uint32_t[1]{0xFFFFFFFFu};
+	renderer.m_BakeState.m_pCells.reset(new uint32_t[1]{0xFFFFFFFFu});
 	renderer.m_BakeState.m_uiCellCount = 1;
 	VoxFrameEmitter* pEmitter = new VoxFrameEmitter(pSystem);
 	pEmitter->m_pRenderer = &renderer;

@@ -147,3 +147,10 @@ TEST(ParticleSystemTest, IsRegisteredWithItsProperties)
 	EXPECT_EQ(dynamic_cast<BoxEmitter*>(pSystem->m_pEmitter)->m_vHalfSize, glm::vec3(1, 2, 4)) << "through the setter";
 	EXPECT_EQ(type.get_property("MaxParticles").get_value(*pSystem).get_value<unsigned int>(), 5000u);
 }
+
+TEST(ParticleSystemDeathTest, SwappingPastTheArraysIsAProgrammingError)
+{
+	ParticleData data;
+	data.Allocate(4);
+	EXPECT_DEATH(data.Swap(1, 4), "particle index out of range");
+}
