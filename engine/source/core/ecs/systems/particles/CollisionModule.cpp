@@ -73,7 +73,8 @@ void CollisionModule::Update(float, ParticleData& data)
 		{
 			glm::vec3& position = data.m_pPositions[i];
 			glm::vec3 cell = glm::floor((position - origin) * fInvVoxelSize);
-			position.y = std::max(position.y, 1.0f);
+			if (position.y < 1.0f)
+				position.y = 1.0f;
 			cell.y = std::max(cell.y, 0.0f);
 			changes[uiChanges] = CellChange{i, cell, nullptr};
 			uiChanges += cell != data.m_pLastCells[i] ? 1u : 0u;
