@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -133,6 +134,7 @@ void BM_ParticleStep(benchmark::State& state)
 
 	FixedTimer timer;
 	int iStep = 0;
+	double dNanoseconds = 0.0;
 	for (auto _ : state)
 	{
 		if (++iStep % kStepsPerScene == 0)
@@ -141,12 +143,13 @@ void BM_ParticleStep(benchmark::State& state)
 			Refill(*pSystem, eScene);
 			state.ResumeTiming();
 		}
+		const auto start = std::chrono::steady_clock::now();
 		pPhysics->m_uiParticleCount = 0;
 		pPhysics->TickParticleSystems(timer);
 		benchmark::DoNotOptimize(pPhysics->m_uiParticleCount);
+		dNanoseconds += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
 	}
-	state.counters["ns_per_particle"] =
-		benchmark::Counter(kParticles / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+	state.counters["ns_per_particle"] = dNanoseconds / (static_cast<double>(state.iterations()) * kParticles);
 	state.counters["records"] = static_cast<double>(pPhysics->m_uiParticleCount);
 
 	app.GetWorldManager().Clear();
