@@ -1,6 +1,7 @@
 #include "core/platform/rendering/dx12/DX12RenderContext.h"
 
 #include <cassert>
+#include <thread>
 
 #include "core/Application.h"
 #include "core/Platform.h"
@@ -59,6 +60,7 @@ uint32_t DX12RenderContext::SwapChainFlags() const {
 }
 
 void DX12RenderContext::CreateDevice( Settings* pSettings ) {
+	m_MainThread = std::this_thread::get_id();
 	InitializeBase( pSettings );
 	CheckHResult( CreateDXGIFactory2( 0, &m_pFactory ) );
 	if ( pSettings && pSettings->m_bAllowTearing ) {
@@ -264,6 +266,8 @@ bool DX12RenderContext::ResizeVoxelData( const glm::uvec3& gridSize ) {
 }
 
 bool DX12RenderContext::ResizeParticleData( uint32_t uiCount ) {
+	// The running world writes these records every step on the main thread; only it may swap them.
+	assert( std::this_thread::get_id() == m_MainThread && "the particle mapper is resized on the main thread only" );
 	if ( m_pParticleMapper == nullptr ) return false;
 	if ( m_pParticleMapper->GetElementCount() == uiCount && m_pParticleMapper->GetElementSize() == sizeof( GPUParticle ) ) return false;
 	// A voxel frame in flight may still read the old records.

@@ -202,3 +202,16 @@ TEST_F(ParticleRenderTest, ParticlesAndDebrisAppearAtTheirProjectedPixels)
 	}
 	EXPECT_EQ(Texel(colour, 64, 1, 1), 0u) << "nothing where no particle is";
 }
+
+using ParticleRenderDeathTest = ParticleRenderTest;
+
+TEST_F(ParticleRenderDeathTest, ResizingTheMapperOffTheMainThreadIsAProgrammingError)
+{
+	EXPECT_DEATH(
+		{
+			std::thread worker([this] { m_pContext->ResizeParticleData(10); });
+			worker.join();
+		},
+		"main thread only");
+	EXPECT_TRUE(m_pContext->ResizeParticleData(10)) << "the main thread may";
+}
