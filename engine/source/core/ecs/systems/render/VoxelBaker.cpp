@@ -218,66 +218,101 @@ uint32_t* VoxelBaker::Bake(VoxRenderer* pRenderer, VoxBakeState* pState)
 
 	m_Scratch.clear();
 	m_ScratchValues.clear();
-	// The rotation as a matrix: each stamp is the voxel's rotated base plus whole columns.
-	const glm::mat3 M = glm::mat3_cast(R);
 	bool bWritten = false;
 	bool bHaveLast = false;
 	glm::ivec3 last(0);
 	const glm::ivec3 gridSize(size);
-	for (uint32_t i = 0; i < uiCount; ++i)
-	{
-		const uint32_t uiPacked = pFrame->m_pPositions[i];
-		const glm::vec3 v(float(uiPacked & 0xffu), float((uiPacked >> 8) & 0xffu), float((uiPacked >> 16) & 0xffu));
-		const uint32_t uiValue = uiTop | (bOverride ? uiOverride : pFrame->m_pColors[i]);
-		const glm::vec3 base = o + M * (v * s);
-		for (uint32_t sx = 0; sx < n.x; ++sx)
+	// Writes one stamp; bValid false for a stamp no grid reaches.
+	auto emit = [&](const glm::ivec3& cell, bool bValid, uint32_t uiValue) {
+		if (!bValid)
 		{
-			for (uint32_t sy = 0; sy < n.y; ++sy)
+			bHaveLast = false;
+			return;
+		}
+		// Consecutive stamps that land in the same cell are written once.
+		if (bHaveLast && cell == last)
+			return;
+		last = cell;
+		bHaveLast = true;
+		if (cell.x < 0 || cell.y < 0 || cell.z < 0 || cell.x >= gridSize.x || cell.y >= gridSize.y || cell.z >= gridSize.z)
+			return;
+		const uint32_t x = uint32_t(cell.x), y = uint32_t(cell.y), z = uint32_t(cell.z);
+		const uint32_t uiIndex = x + size.x * (y + size.y * z);
+		if (bStatic)
+		{
+			Voxel* pVoxel = pVoxels->GetVoxel(x, y, z);
+			if (!pVoxel)
+				return;
+			const bool bFree = pVoxel->m_uiOwnerID == 0 && !pVoxel->IsActive();
+			if (bFree || pVoxel->m_uiOwnerID == uiOwnerID)
 			{
-				for (uint32_t sz = 0; sz < n.z; ++sz)
-				{
-					glm::ivec3 cell;
-					if (!RoundToCell(base + M[0] * float(sx) + M[1] * float(sy) + M[2] * float(sz), cell))
-					{
-						bHaveLast = false;
-						continue;
-					}
-					// Consecutive stamps that land in the same cell are written once.
-					if (bHaveLast && cell == last)
-						continue;
-					last = cell;
-					bHaveLast = true;
-					if (cell.x < 0 || cell.y < 0 || cell.z < 0 || cell.x >= gridSize.x || cell.y >= gridSize.y || cell.z >= gridSize.z)
-						continue;
-					const uint32_t x = uint32_t(cell.x), y = uint32_t(cell.y), z = uint32_t(cell.z);
-					const uint32_t uiIndex = x + size.x * (y + size.y * z);
-					if (bStatic)
-					{
-						Voxel* pVoxel = pVoxels->GetVoxel(x, y, z);
-						if (!pVoxel)
-							continue;
-						const bool bFree = pVoxel->m_uiOwnerID == 0 && !pVoxel->IsActive();
-						if (bFree || pVoxel->m_uiOwnerID == uiOwnerID)
-						{
-							pVoxel->SetActive(true);
-							pVoxel->m_uiColor = uiValue;
-							pVoxel->m_uiOwnerID = uiOwnerID;
-							pGrid[uiIndex] = uiValue;
-							bWritten = true;
-							m_Scratch.push_back(uiIndex);
-							m_ScratchValues.push_back(uiValue);
-							continue;
-						}
-					}
-					if (pGrid[uiIndex] == 0 && uiValue != 0)
-					{
-						pGrid[uiIndex] = uiValue;
-						bWritten = true;
-						m_Scratch.push_back(uiIndex);
-						m_ScratchValues.push_back(uiValue);
-					}
-				}
+				pVoxel->SetActive(true);
+				pVoxel->m_uiColor = uiValue;
+				pVoxel->m_uiOwnerID = uiOwnerID;
+				pGrid[uiIndex] = uiValue;
+				bWritten = true;
+				m_Scratch.push_back(uiIndex);
+				m_ScratchValues.push_back(uiValue);
+				return;
 			}
+		}
+		if (pGrid[uiIndex] == 0 && uiValue != 0)
+		{
+			pGrid[uiIndex] = uiValue;
+			bWritten = true;
+			m_Scratch.push_back(uiIndex);
+			m_ScratchValues.push_back(uiValue);
+		}
+	};
+
+	// The rotation as a matrix: each stamp is the voxel's rotated base plus whole columns.
+	const glm::mat3 M = glm::mat3_cast(R);
+	glm::ivec3 Mi[3];
+	bool bWholeCells = glm::all(glm::lessThanEqual(glm::abs(s), glm::vec3(65536.0f))) && s == glm::round(s) &&
+	                   o == glm::floor(o) && glm::all(glm::lessThan(glm::abs(o), glm::vec3(1e8f)));
+	for (int c = 0; c < 3 && bWholeCells; ++c)
+	{
+		for (int r = 0; r < 3; ++r)
+		{
+			const float fEntry = std::round(M[c][r]);
+			bWholeCells = bWholeCells && std::fabs(M[c][r] - fEntry) < 1e-4f;
+			Mi[c][r] = int(fEntry);
+		}
+	}
+	if (bWholeCells)
+	{
+		// A quarter-turn rotation, whole scale and a whole-cell origin (the usual case): every stamp is an
+		// exact whole cell, so it is computed in integers.
+		const glm::ivec3 oi(o);
+		const glm::ivec3 si(s);
+		for (uint32_t i = 0; i < uiCount; ++i)
+		{
+			const uint32_t uiPacked = pFrame->m_pPositions[i];
+			const glm::ivec3 v(int(uiPacked & 0xffu), int((uiPacked >> 8) & 0xffu), int((uiPacked >> 16) & 0xffu));
+			const uint32_t uiValue = uiTop | (bOverride ? uiOverride : pFrame->m_pColors[i]);
+			const glm::ivec3 l0 = v * si;
+			for (uint32_t sx = 0; sx < n.x; ++sx)
+				for (uint32_t sy = 0; sy < n.y; ++sy)
+					for (uint32_t sz = 0; sz < n.z; ++sz)
+						emit(oi + Mi[0] * (l0.x + int(sx)) + Mi[1] * (l0.y + int(sy)) + Mi[2] * (l0.z + int(sz)), true, uiValue);
+		}
+	}
+	else
+	{
+		for (uint32_t i = 0; i < uiCount; ++i)
+		{
+			const uint32_t uiPacked = pFrame->m_pPositions[i];
+			const glm::vec3 v(float(uiPacked & 0xffu), float((uiPacked >> 8) & 0xffu), float((uiPacked >> 16) & 0xffu));
+			const uint32_t uiValue = uiTop | (bOverride ? uiOverride : pFrame->m_pColors[i]);
+			const glm::vec3 base = o + M * (v * s);
+			for (uint32_t sx = 0; sx < n.x; ++sx)
+				for (uint32_t sy = 0; sy < n.y; ++sy)
+					for (uint32_t sz = 0; sz < n.z; ++sz)
+					{
+						glm::ivec3 cell;
+						const bool bValid = RoundToCell(base + M[0] * float(sx) + M[1] * float(sy) + M[2] * float(sz), cell);
+						emit(cell, bValid, uiValue);
+					}
 		}
 	}
 	if (bWritten)

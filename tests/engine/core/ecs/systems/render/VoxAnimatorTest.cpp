@@ -162,6 +162,25 @@ TEST_F(VoxAnimatorTest, FrameSoundsPlayAsTheirFramesAreShown)
 	EXPECT_TRUE(w.m_Audio.m_Played.empty());
 }
 
+TEST_F(VoxAnimatorTest, StartLoadsTheFileModelAfreshAndShowsFrameZero)
+{
+	Entity* pEntity = new Entity(w.m_pWorld.get());
+	w.m_pWorld->AddEntity(pEntity);
+	VoxRenderer* pRenderer = pEntity->AddComponent<VoxRenderer>();
+	VoxAnimator* pAnimator = pEntity->AddComponent<VoxAnimator>();
+	pAnimator->SetFile("walk.anim.vox");
+	pAnimator->SetAnimations({"attack.anim.vox"});
+	EXPECT_EQ(pAnimator->GetFile(), "walk.anim.vox");
+	EXPECT_EQ(w.RefCount("walk.anim.vox"), 1); // held, not shown
+	EXPECT_EQ(pRenderer->m_pFrame, nullptr);  // no renderer cached before initialization
+	w.Frame();
+	EXPECT_EQ(w.RefCount("walk.anim.vox"), 1);
+	EXPECT_EQ(pRenderer->m_pFrame, Frame("attack.anim.vox", 0));
+	pAnimator->SetFile("");
+	EXPECT_EQ(w.RefCount("walk.anim.vox"), 0);
+	EXPECT_EQ(pRenderer->m_pFrame, nullptr);
+}
+
 TEST_F(VoxAnimatorTest, APlaylistOrRendererRemovedFromTheEntityIsForgotten)
 {
 	m_pAnimator->SetAnimations({"attack.anim.vox"});
