@@ -46,7 +46,8 @@ Component* CreateComponent(const char* szName, Entity* pOwner)
 
 TEST(EngineClasses, EveryClassIsFoundByItsName)
 {
-	for (const char* szName : {"Entity", "Component", "Transform", "Camera", "BehaviorScript"})
+	for (const char* szName : {"Entity", "Component", "Transform", "Camera", "BehaviorScript", "Collider", "BoxCollider",
+			 "PhysicsBody", "AudioSource", "AudioPlaylist", "E_AudioState"})
 	{
 		const rttr::type type = rttr::type::get_by_name(szName);
 		ASSERT_TRUE(type.is_valid()) << szName;
@@ -56,6 +57,8 @@ TEST(EngineClasses, EveryClassIsFoundByItsName)
 	EXPECT_TRUE(rttr::type::get<Camera>().is_derived_from<Entity>());
 	EXPECT_TRUE(rttr::type::get<Transform>().is_derived_from<Component>());
 	EXPECT_TRUE(rttr::type::get<BehaviorScript>().is_derived_from<Component>());
+	EXPECT_TRUE(rttr::type::get_by_name("BoxCollider").is_derived_from(rttr::type::get_by_name("Collider")));
+	EXPECT_TRUE(rttr::type::get_by_name("E_AudioState").is_enumeration());
 }
 
 TEST(EngineClasses, PropertiesInFileOrderBaseFirst)
@@ -120,7 +123,8 @@ TEST(EngineClasses, CreatedByNameWithTheirOwner)
 	EXPECT_FALSE(rttr::type::get_by_name("Camera").create().is_valid());
 
 	Entity owner(nullptr);
-	for (const char* szName : {"Component", "Transform", "BehaviorScript"})
+	for (const char* szName : {"Component", "Transform", "BehaviorScript", "Collider", "BoxCollider", "PhysicsBody",
+			 "AudioSource", "AudioPlaylist"})
 	{
 		Component* pComponent = CreateComponent(szName, &owner);
 		ASSERT_NE(pComponent, nullptr) << szName;

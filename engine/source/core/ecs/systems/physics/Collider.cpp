@@ -21,7 +21,7 @@ void Collider::SetVoxelPreciseCollision(bool bVoxelPrecise)
 		m_pOwner->SetDestructible(false);
 }
 
-void BoxCollider::SetSize(const glm::vec3& size)
+void BoxCollider::SetSize(glm::vec3 size)
 {
 	m_vSize = glm::abs(size);
 	m_vHalfSize = m_vSize * 0.5f;

@@ -37,6 +37,7 @@ public:
 	void Initialize() override;
 
 	void SetVoxelPreciseCollision(bool bVoxelPrecise);
+	bool GetVoxelPreciseCollision() const { return m_bVoxelPreciseCollision; }
 
 	Delegate<void(Collider*, const Manifold&)> m_OnCollisionEnter;
 	Delegate<void(Collider*, const Manifold&)> m_OnCollisionStay;
@@ -63,7 +64,7 @@ public:
 	~BoxCollider() override = default;
 
 	// Stores the absolute value of each axis; the half size follows.
-	void SetSize(const glm::vec3& size);
+	void SetSize(glm::vec3 size);
 	glm::vec3 GetSize() const { return m_vSize; }
 	// With true, fits the box to the entity's voxel model bounds once; the flag itself is not kept.
 	void SetAutoFit(bool bAutoFit);
