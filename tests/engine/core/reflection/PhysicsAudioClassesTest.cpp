@@ -115,6 +115,8 @@ TEST(PhysicsAudioClasses, AudioSourcePropertiesKeepTheirRules)
 	AudioSource source(&entity);
 	const rttr::type type = rttr::type::get<AudioSource>();
 
+	EXPECT_TRUE(type.get_property("File").set_value(source, std::string("Content/Sounds/Hit.ogg")));
+	EXPECT_EQ(type.get_property("File").get_value(source).to_string(), "Content/Sounds/Hit.ogg");
 	EXPECT_TRUE(type.get_property("Volume").set_value(source, 12.0f));
 	EXPECT_FLOAT_EQ(source.m_fVolume, 10.0f);
 	EXPECT_TRUE(type.get_property("Volume").set_value(source, -1.0f));
