@@ -47,7 +47,8 @@ Component* CreateComponent(const char* szName, Entity* pOwner)
 TEST(EngineClasses, EveryClassIsFoundByItsName)
 {
 	for (const char* szName : {"Entity", "Component", "Transform", "Camera", "BehaviorScript", "Collider", "BoxCollider",
-			 "PhysicsBody", "AudioSource", "AudioPlaylist", "E_AudioState"})
+			 "PhysicsBody", "AudioSource", "AudioPlaylist", "E_AudioState", "InputHandler", "UIComponent", "UIButton",
+			 "UISlider", "Canvas", "SpriteRenderer", "TextRenderer", "Orientation", "RenderAlignment"})
 	{
 		const rttr::type type = rttr::type::get_by_name(szName);
 		ASSERT_TRUE(type.is_valid()) << szName;
@@ -59,6 +60,8 @@ TEST(EngineClasses, EveryClassIsFoundByItsName)
 	EXPECT_TRUE(rttr::type::get<BehaviorScript>().is_derived_from<Component>());
 	EXPECT_TRUE(rttr::type::get_by_name("BoxCollider").is_derived_from(rttr::type::get_by_name("Collider")));
 	EXPECT_TRUE(rttr::type::get_by_name("E_AudioState").is_enumeration());
+	for (const char* szName : {"InputHandler", "UIComponent", "SpriteRenderer", "TextRenderer"})
+		EXPECT_TRUE(rttr::type::get_by_name(szName).is_derived_from<Component>()) << szName;
 }
 
 TEST(EngineClasses, PropertiesInFileOrderBaseFirst)
