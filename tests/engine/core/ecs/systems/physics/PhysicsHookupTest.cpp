@@ -271,3 +271,28 @@ TEST_F(AutoFit, AnExplicitSizeSourceOrFalseSettlesAWaitingRequest)
 	EXPECT_TRUE(collider.IsAutoFitPending());
 	EXPECT_EQ(collider.m_vSize, glm::vec3(4.0f, 8.0f, 2.0f));
 }
+
+#if __has_include("core/ecs/systems/render/VoxRenderer.h")
+#include "core/ecs/systems/render/VoxRenderer.h"
+
+// With the engine's model renderer the box takes the world bounds of the frame it shows.
+TEST(AutoFitToVoxRenderer, FitsToTheShownFrameOrWaitsForOne)
+{
+	Entity entity(nullptr);
+	BoxCollider collider(&entity);
+	VoxRenderer* pRenderer = static_cast<VoxRenderer*>(entity.AddComponent(new VoxRenderer(&entity)));
+	ASSERT_NE(pRenderer, nullptr);
+	collider.SetAutoFit(true);
+	EXPECT_TRUE(collider.IsAutoFitPending()) << "no frame shown yet";
+
+	VoxFrame frame;
+	frame.m_Size = glm::vec3(6.0f, 4.0f, 2.0f);
+	pRenderer->m_pFrame = &frame;
+	entity.GetTransform()->SetScale(glm::vec3(2.0f), false);
+	entity.GetTransform()->UpdateMatrices();
+	collider.Start();
+	EXPECT_FALSE(collider.IsAutoFitPending());
+	EXPECT_EQ(collider.m_vSize, glm::vec3(12.0f, 8.0f, 4.0f));
+	pRenderer->m_pFrame = nullptr;
+}
+#endif
