@@ -83,6 +83,7 @@ public:
 	// voxel model renderer; without one, auto fit waits for an explicit size.
 	using ModelBoundsSource = bool (*)(const Entity& entity, AABB& bounds);
 	static void SetModelBoundsSource(ModelBoundsSource source) { s_ModelBoundsSource = source; }
+	static ModelBoundsSource GetModelBoundsSource() { return s_ModelBoundsSource; }
 
 	glm::vec3 GetMin() const;
 	glm::vec3 GetMax() const;

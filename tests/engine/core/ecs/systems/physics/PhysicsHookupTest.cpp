@@ -206,8 +206,14 @@ bool FakeModelBounds(const Entity& entity, AABB& bounds)
 class AutoFit : public ::testing::Test
 {
 protected:
-	void SetUp() override { BoxCollider::SetModelBoundsSource(&FakeModelBounds); }
-	void TearDown() override { BoxCollider::SetModelBoundsSource(nullptr); }
+	void SetUp() override
+	{
+		m_Installed = BoxCollider::GetModelBoundsSource();
+		BoxCollider::SetModelBoundsSource(&FakeModelBounds);
+	}
+	void TearDown() override { BoxCollider::SetModelBoundsSource(m_Installed); }
+
+	BoxCollider::ModelBoundsSource m_Installed = nullptr;
 };
 } // namespace
 
