@@ -10,6 +10,7 @@
 #include "core/ecs/systems/ComponentSystem.h"
 #include "core/ecs/systems/ScriptSystem.h"
 #include "core/ecs/systems/physics/PhysicsSystem.h"
+#include "core/ecs/systems/render/RenderSystem.h"
 #include "core/platform/input/InputContextNew.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ void World::PreLoad()
 		m_Systems.push_back(m_pAudioSystem);
 	if (m_pPhysicsSystem)
 		m_Systems.push_back(m_pPhysicsSystem);
+	m_pRenderSystem = new RenderSystem(this);
 }
 
 void World::Initialize()
@@ -75,6 +77,7 @@ void World::Initialize()
 		m_Systems.push_back(m_pPhysicsSystem);
 		m_pAudioSystem = new AudioSystem(this);
 		m_Systems.push_back(m_pAudioSystem);
+		m_pRenderSystem = new RenderSystem(this);
 	}
 
 	if (!m_pMainCamera)
@@ -91,7 +94,12 @@ void World::Initialize()
 	if (m_pRenderSystem)
 		m_pRenderSystem->Initialize();
 
-	// A ground texture from the world file goes to the chunk system, then the render system, once they exist.
+	// A ground texture from the world file goes to the chunk system (once it exists), then the render system.
+	if (!m_sGroundTexture.empty())
+	{
+		if (RenderSystem* pRenderSystem = dynamic_cast<RenderSystem*>(m_pRenderSystem))
+			pRenderSystem->ApplyGroundTexture(m_sGroundTexture);
+	}
 }
 
 void World::Unload()
@@ -135,14 +143,16 @@ void World::Resume()
 {
 	m_pApplication->GetJobManager().ResumeJobGroup(m_iJobGroupId);
 	m_OnResumed.Broadcast(this);
-	// Clearing the render system's fade-out flag belongs here once the render system exists.
+	if (RenderSystem* pRenderSystem = dynamic_cast<RenderSystem*>(m_pRenderSystem))
+		pRenderSystem->m_bFadeOut = false;
 	if (m_pMainCamera)
 		m_pMainCamera->m_bProjectionChanged = true;
 }
 
 void World::Render(const GameTimer& timer)
 {
-	// The render system's per-frame render runs here once the renderer exists.
+	if (RenderSystem* pRenderSystem = dynamic_cast<RenderSystem*>(m_pRenderSystem))
+		pRenderSystem->Render();
 }
 
 void World::AddEntity(Entity* pEntity)
