@@ -79,8 +79,8 @@ public:
 	void FitToBounds(const AABB& bounds);
 	void Start() override;
 
-	// Gives the world bounds of the voxel model the entity shows; false when it shows none. Installed by the
-	// voxel model renderer; without one, auto fit waits for an explicit size.
+	// Gives the world bounds of the voxel model the entity shows; false when it shows none. The engine installs
+	// one that reads the entity's VoxRenderer (ColliderModelBounds.cpp); tests may swap it.
 	using ModelBoundsSource = bool (*)(const Entity& entity, AABB& bounds);
 	static void SetModelBoundsSource(ModelBoundsSource source) { s_ModelBoundsSource = source; }
 	static ModelBoundsSource GetModelBoundsSource() { return s_ModelBoundsSource; }

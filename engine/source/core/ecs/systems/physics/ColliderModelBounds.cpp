@@ -1,8 +1,7 @@
-// Connects box-collider auto fit to the voxel model renderer, once the engine has one: the collider then fits to
-// the world bounds of the frame the entity's renderer shows, and waits while it shows none.
+// Connects box-collider auto fit to the voxel model renderer: the collider fits to the world bounds of the frame
+// the entity's renderer shows, and waits while it shows none.
 #include "core/ecs/systems/physics/Collider.h"
 
-#if __has_include("core/ecs/systems/render/VoxRenderer.h")
 #include "core/ecs/Entity.h"
 #include "core/ecs/systems/render/VoxRenderer.h"
 
@@ -20,4 +19,3 @@ bool FindVoxRendererBounds(const Entity& entity, AABB& bounds)
 // The source pointer is constant-initialised to null, so installing it during dynamic initialisation is safe.
 const bool s_bInstalled = (BoxCollider::SetModelBoundsSource(&FindVoxRendererBounds), true);
 } // namespace
-#endif

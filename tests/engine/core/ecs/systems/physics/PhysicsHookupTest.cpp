@@ -3,6 +3,7 @@
 #include "PhysicsTestWorld.h"
 
 #include "core/ecs/BehaviorScript.h"
+#include "core/ecs/systems/render/VoxRenderer.h"
 #include "core/resources/VoxModel.h"
 
 #include <gtest/gtest.h>
@@ -278,8 +279,6 @@ TEST_F(AutoFit, AnExplicitSizeSourceOrFalseSettlesAWaitingRequest)
 	EXPECT_EQ(collider.m_vSize, glm::vec3(4.0f, 8.0f, 2.0f));
 }
 
-#if __has_include("core/ecs/systems/render/VoxRenderer.h")
-#include "core/ecs/systems/render/VoxRenderer.h"
 
 // With the engine's model renderer the box takes the world bounds of the frame it shows.
 TEST(AutoFitToVoxRenderer, FitsToTheShownFrameOrWaitsForOne)
@@ -301,4 +300,3 @@ TEST(AutoFitToVoxRenderer, FitsToTheShownFrameOrWaitsForOne)
 	EXPECT_EQ(collider.m_vSize, glm::vec3(12.0f, 8.0f, 4.0f));
 	pRenderer->m_pFrame = nullptr;
 }
-#endif
