@@ -15,6 +15,7 @@
 #include "core/platform/rendering/GpuRecords.h"
 
 class Camera;
+class DXMapper;
 class Platform;
 class Settings;
 class TextureReference;
@@ -58,6 +59,13 @@ public:
 	// Zeroes every half of the render grid.
 	virtual void ClearVoxelData();
 
+	// The "Particle Mapper" of GPU particle records; null for kinds that do not draw.
+	virtual DXMapper* GetParticleMapper() const { return nullptr; }
+	// Sizes the "Particle Mapper" for uiCount records (zero-filled, no particles to draw), after waiting for the
+	// GPU to let go of the old ones; false when the size is unchanged or there is no mapper. Main thread only,
+	// between frames: the records of the running world live there.
+	virtual bool ResizeParticleData( uint32_t uiCount ) { return false; }
+
 	void SetFade( float fFade ) { m_fFade = fFade; }
 	// Copies the camera's matrices into m_CameraData and clears its projection-changed flag.
 	virtual void SetCameraData( Camera* pCamera );
@@ -74,7 +82,7 @@ public:
 	Settings* m_pSettings = nullptr;
 	TextureManager* m_pTextureManager = nullptr;
 	ModelManager* m_pModelManager = nullptr;
-	// GPU particles to draw; written by the physics step each frame.
+	// GPU particles to draw; written by the top world's physics step each fixed step.
 	uint32_t m_uiParticleCount = 0;
 	// Render grid size (cells) of the top world; set with the voxel data.
 	glm::uvec3 m_GridSize{ 0u };

@@ -4,6 +4,7 @@
 #include "core/ecs/systems/physics/IntegrityJob.h"
 #include "core/ecs/systems/physics/PhysicsSystem.h"
 #include "core/ecs/systems/physics/RenderGridLink.h"
+#include "core/platform/rendering/GpuRecords.h"
 #include "optick/Profiler.h"
 
 #include <glm/gtc/random.hpp>
@@ -161,13 +162,27 @@ void PhysicsSystem::SimulateParticles(float fDeltaTime)
 		return grid.GetVoxel(static_cast<uint32_t>(cell.x), static_cast<uint32_t>(cell.y), static_cast<uint32_t>(cell.z));
 	};
 
+	// Writes the particle's record at the index it took when the step of that particle ends, on every path
+	// (a freed particle keeps its last position and colour).
+	struct RecordOnExit
+	{
+		GPUParticle* m_pRecord;
+		const DebrisParticle* m_pParticle;
+		~RecordOnExit()
+		{
+			if (m_pRecord)
+				*m_pRecord = GPUParticle{m_pParticle->m_vPosition, m_pParticle->m_uiColor};
+		}
+	};
+	const uint32_t uiCapacity = GetParticleCapacity();
+	GPUParticle* pRecords = GetParticleRecords();
+
 	DebrisParticle* pNext = nullptr;
-	for (DebrisParticle* pParticle = m_DebrisPool.m_pLiveHead; pParticle && m_uiParticleCount < m_uiMaxParticles; pParticle = pNext)
+	for (DebrisParticle* pParticle = m_DebrisPool.m_pLiveHead; pParticle && m_uiParticleCount < uiCapacity; pParticle = pNext)
 	{
 		pNext = pParticle->m_pNext;
+		const RecordOnExit record{pRecords ? pRecords + m_uiParticleCount : nullptr, pParticle};
 		++m_uiParticleCount;
-		// The particle's record for the particle buffer (position and colour) is written here once the
-		// render context's particle mapper exists.
 
 		if (pParticle->m_fLifeTime > 0.0f)
 		{

@@ -5,11 +5,16 @@
 #include "core/ecs/Entity.h"
 #include "core/ecs/Transform.h"
 #include "core/ecs/World.h"
+#include "core/Platform.h"
+#include "core/ecs/systems/particles/ParticleSystem.h"
 #include "core/ecs/systems/physics/AABB.h"
 #include "core/ecs/systems/physics/Collider.h"
 #include "core/ecs/systems/physics/IntegrityJob.h"
 #include "core/ecs/systems/physics/PhysicsBody.h"
 #include "core/ecs/systems/physics/RenderGridLink.h"
+#include "core/platform/rendering/GpuRecords.h"
+#include "core/platform/rendering/RenderContext.h"
+#include "core/platform/rendering/dx12/objects/DXMapper.h"
 #include "core/threading/JobManager.h"
 #include "optick/Profiler.h"
 
@@ -43,7 +48,8 @@ PhysicsSystem::PhysicsSystem(World* pWorld, const glm::vec3& gridSize, uint32_t 
 	m_pStaticBody->m_fInverseMass = 0.0f;
 	if (m_pWorld)
 	{
-		// The render context's particle mapper is sized here once the renderer exists.
+		// The particle mapper is shared with the running world: it is sized when this world is initialised or
+		// resumed, never here (a world may be built on a worker, or while another one runs).
 		m_pWorld->m_OnPaused.Subscribe(this, [this](World* pPaused) { OnWorldPaused(pPaused); });
 		m_pWorld->m_OnResumed.Subscribe(this, [this](World* pResumed) { OnWorldResumed(pResumed); });
 	}
@@ -68,7 +74,38 @@ PhysicsSystem::~PhysicsSystem()
 
 void PhysicsSystem::Initialize()
 {
+	AttachParticleMapper();
 	StartIntegrityJob();
+}
+
+RenderContext* PhysicsSystem::GetRenderContext() const
+{
+	Application* pApplication = m_pWorld ? m_pWorld->GetApplication() : nullptr;
+	return pApplication ? pApplication->GetPlatform().m_pRenderContext : nullptr;
+}
+
+void PhysicsSystem::AttachParticleMapper()
+{
+	RenderContext* pContext = GetRenderContext();
+	m_pParticleMapper = pContext ? pContext->GetParticleMapper() : nullptr;
+	if (m_pParticleMapper)
+		pContext->ResizeParticleData(m_uiMaxParticles);
+}
+
+uint32_t PhysicsSystem::GetParticleCapacity() const
+{
+	if (!m_pParticleMapper)
+		return m_uiMaxParticles;
+	// Another world may have sized the shared mapper since this one last did; never write past it.
+	const uint32_t uiHeld = m_pParticleMapper->GetElementSize() == sizeof(GPUParticle) && m_pParticleMapper->GetCpuAddress(0)
+		? m_pParticleMapper->GetElementCount()
+		: 0;
+	return std::min(m_uiMaxParticles, uiHeld);
+}
+
+GPUParticle* PhysicsSystem::GetParticleRecords() const
+{
+	return m_pParticleMapper ? reinterpret_cast<GPUParticle*>(m_pParticleMapper->GetCpuAddress(0)) : nullptr;
 }
 
 void PhysicsSystem::StartIntegrityJob()
@@ -110,6 +147,8 @@ void PhysicsSystem::OnWorldPaused(World*)
 
 void PhysicsSystem::OnWorldResumed(World*)
 {
+	// A world that ran on top of this one may have sized the shared mapper to its own count.
+	AttachParticleMapper();
 	StartIntegrityJob();
 }
 
@@ -121,8 +160,8 @@ void PhysicsSystem::OnIntegrityJobFinished(IntegrityJob* pJob)
 
 bool PhysicsSystem::CanProcess(Component* pComponent)
 {
-	// Particle systems join with their component.
-	return dynamic_cast<PhysicsBody*>(pComponent) || dynamic_cast<BoxCollider*>(pComponent);
+	return dynamic_cast<PhysicsBody*>(pComponent) || dynamic_cast<BoxCollider*>(pComponent) ||
+	       dynamic_cast<ParticleSystem*>(pComponent);
 }
 
 void PhysicsSystem::Register(Component* pComponent)
@@ -136,6 +175,10 @@ void PhysicsSystem::Register(Component* pComponent)
 	{
 		m_Colliders.push_back(pCollider);
 		pCollider->m_bRegistered = true;
+	}
+	else if (ParticleSystem* pSystem = dynamic_cast<ParticleSystem*>(pComponent))
+	{
+		m_ParticleSystems.push_back(pSystem);
 	}
 }
 
@@ -161,6 +204,10 @@ void PhysicsSystem::Unregister(Component* pComponent)
 				contacts.end());
 		}
 	}
+	else if (ParticleSystem* pSystem = dynamic_cast<ParticleSystem*>(pComponent))
+	{
+		EraseFirst(m_ParticleSystems, pSystem);
+	}
 }
 
 bool PhysicsSystem::TakesPart(const Component* pComponent)
@@ -178,6 +225,12 @@ void PhysicsSystem::FixedTick(const GameTimer& timer)
 	m_uiParticleCount = 0;
 	TickParticleSystems(timer);
 	SimulateParticles(fDeltaTime);
+	if (RenderContext* pContext = m_pParticleMapper ? GetRenderContext() : nullptr)
+	{
+		pContext->m_uiParticleCount = m_uiParticleCount;
+		if (m_uiParticleCount > 0)
+			pContext->m_bVoxelDataDirty = true;
+	}
 	if (m_uiParticleCount > 0 && m_pRenderGrid)
 		m_pRenderGrid->MarkDirty();
 	SolveContinuousCollisions(fDeltaTime);
@@ -189,11 +242,34 @@ void PhysicsSystem::FixedTick(const GameTimer& timer)
 		pCollider->m_vVoxelPosition = glm::round(pCollider->GetOwner()->GetTransform()->GetPosition());
 }
 
-void PhysicsSystem::TickParticleSystems(const GameTimer&)
+void PhysicsSystem::TickParticleSystems(const GameTimer& timer)
 {
 	TES_PROFILE_EVENT("Physics");
-	// Each registered particle system that takes part steps here, in registration order, writing its particle
-	// records from m_uiParticleCount on; they join with the particle-system component.
+	const float fDeltaTime = static_cast<float>(timer.GetElapsedSeconds());
+	const uint32_t uiCapacity = GetParticleCapacity();
+	GPUParticle* pRecords = GetParticleRecords();
+	for (size_t s = 0; s < m_ParticleSystems.size(); ++s)
+	{
+		ParticleSystem* pSystem = m_ParticleSystems[s];
+		if (!TakesPart(pSystem))
+			continue;
+		pSystem->Simulate(fDeltaTime);
+		ParticleData& data = pSystem->m_Data;
+		const uint32_t uiAlive = data.m_uiAliveCount;
+		glm::vec3* pPositions = data.m_pPositions;
+		const glm::vec3* pVelocities = data.m_pVelocities;
+		// Particles past the buffer's end are still simulated, just not drawn this step.
+		const uint32_t uiWritten = std::min(uiAlive, uiCapacity - m_uiParticleCount);
+		GPUParticle* pOut = pRecords ? pRecords + m_uiParticleCount : nullptr;
+		const uint32_t* pColors = data.m_pColors;
+		for (uint32_t i = 0; i < uiAlive; ++i)
+		{
+			pPositions[i] += pVelocities[i] * fDeltaTime;
+			if (pOut && i < uiWritten)
+				pOut[i] = GPUParticle{pPositions[i], pColors[i]};
+		}
+		m_uiParticleCount += uiWritten;
+	}
 }
 
 void PhysicsSystem::TickBodies(const GameTimer& timer)

@@ -12,6 +12,12 @@
 //   with it and is dropped from the contacts of others without an exit.
 // - One integrity job runs per running world (started by Initialize and on resume, stopped on pause). The world
 //   removes its job group (which waits for the job) before it deletes its systems.
+// - Particle records: each step rewrites the render context's "Particle Mapper" from index 0, particle systems
+//   first (registration order), then debris; m_uiParticleCount says how many are valid and is handed to the
+//   render context. The mapper is shared by every world: a world sizes it to its own m_uiMaxParticles only on
+//   the main thread, when it is initialised (put on the stack) and when it resumes, never while it is built
+//   (possibly on a worker) or while another world runs; every step writes no more records than the mapper
+//   holds. Without a mapper the step counts records up to m_uiMaxParticles and writes none.
 // - Main thread only; the only exchange with another thread is the integrity job's queues.
 #include "core/ecs/systems/ComponentSystem.h"
 #include "core/ecs/systems/physics/DebrisParticle.h"
@@ -25,12 +31,15 @@
 
 class BoxCollider;
 class Collider;
+class DXMapper;
 class Entity;
 class IntegrityJob;
 class ParticleSystem;
 class PhysicsBody;
+class RenderContext;
 class RenderGridLink;
 class RenderSystem;
+struct GPUParticle;
 
 class PhysicsSystem : public ComponentSystem
 {
@@ -58,6 +67,8 @@ public:
 	void SetWorldSize(const glm::vec2& worldSize) { m_vWorldSize = worldSize; }
 	glm::vec2 GetWorldSize() const { return m_vWorldSize; }
 	IntegrityJob* GetIntegrityJob() const { return m_pIntegrityJob; }
+	// Records one step may write: m_uiMaxParticles, cut to what the particle mapper holds when there is one.
+	uint32_t GetParticleCapacity() const;
 	const std::vector<Manifold>& GetManifolds() const { return m_Manifolds; }
 
 	// Steps of the fixed step, public for the world's own callers and for tests.
@@ -86,8 +97,8 @@ public:
 	Entity* m_pStaticEntity = nullptr;
 	PhysicsBody* m_pStaticBody = nullptr;
 	uint32_t m_uiMaxParticles = 0;
-	// The render context's particle buffer joins with the particle systems.
-	void* m_pParticleMapper = nullptr;
+	// The render context's "Particle Mapper", taken when the world is initialised; null without a drawing context.
+	DXMapper* m_pParticleMapper = nullptr;
 	DebrisParticlePool m_DebrisPool;
 	std::vector<ParticleSystem*> m_ParticleSystems;
 	std::vector<PhysicsBody*> m_Bodies;
@@ -96,6 +107,11 @@ public:
 
 private:
 	void StartIntegrityJob();
+	RenderContext* GetRenderContext() const;
+	// Takes the render context's particle mapper and sizes it for this world (main thread, between frames).
+	void AttachParticleMapper();
+	// Where this step's records go: the mapper's memory, or null when there is none.
+	GPUParticle* GetParticleRecords() const;
 	void ForgetIntegrityJob();
 	// True when the component's entity, its ancestors and the component itself are enabled.
 	static bool TakesPart(const Component* pComponent);

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <thread>
 
 #include "core/Application.h"
 #include "core/Platform.h"
@@ -60,6 +61,7 @@ uint32_t DX12RenderContext::SwapChainFlags() const {
 }
 
 void DX12RenderContext::CreateDevice( Settings* pSettings ) {
+	m_MainThread = std::this_thread::get_id();
 	InitializeBase( pSettings );
 	CheckHResult( CreateDXGIFactory2( 0, &m_pFactory ) );
 	if ( pSettings && pSettings->m_bAllowTearing ) {
@@ -269,6 +271,18 @@ void DX12RenderContext::ClearVoxelData() {
 	for ( uint32_t uiHalf = 0; uiHalf < 2 && uiBytes > 0; ++uiHalf ) {
 		if ( uint32_t* pHalf = m_pVoxelDataMapper->GetCpuAddress( uiHalf ) ) std::memset( pHalf, 0, uiBytes );
 	}
+}
+
+bool DX12RenderContext::ResizeParticleData( uint32_t uiCount ) {
+	// The running world writes these records every step on the main thread; only it may swap them.
+	assert( std::this_thread::get_id() == m_MainThread && "the particle mapper is resized on the main thread only" );
+	if ( m_pParticleMapper == nullptr ) return false;
+	if ( m_pParticleMapper->GetElementCount() == uiCount && m_pParticleMapper->GetElementSize() == sizeof( GPUParticle ) ) return false;
+	// A voxel frame in flight may still read the old records.
+	WaitForGpu();
+	m_pParticleMapper->Resize( uiCount, sizeof( GPUParticle ) );
+	m_uiParticleCount = 0;
+	return true;
 }
 
 void DX12RenderContext::WaitForGpu() {

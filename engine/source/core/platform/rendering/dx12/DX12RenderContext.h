@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/platform/rendering/RenderContext.h"
@@ -41,6 +42,8 @@ public:
 	// Sizes the "Voxel Data Mapper" for a render grid of this size (zero-filled); false when unchanged.
 	bool ResizeVoxelData( const glm::uvec3& gridSize ) override;
 	void ClearVoxelData() override;
+	DXMapper* GetParticleMapper() const override { return m_pParticleMapper; }
+	bool ResizeParticleData( uint32_t uiCount ) override;
 	// Builds buffers, samplers, mappers, shaders and passes (called by Initialize).
 	void CreatePipeline();
 
@@ -61,6 +64,8 @@ public:
 	ParticlePass* m_pParticlePass = nullptr;
 	DXMapper* m_pVoxelDataMapper = nullptr;
 	DXMapper* m_pParticleMapper = nullptr;
+	// The thread that initialised the context: the main thread.
+	std::thread::id m_MainThread;
 	// Set when a voxel frame took the current boxes and grid; Present clears the dirty flag only then.
 	bool m_bVoxelFrameTookData = false;
 	// Records the debug overlay into the display frame's command list, between post-processing and its end.
