@@ -1,8 +1,6 @@
 #pragma once
-// Test doubles for entity and world files: entity and component classes with references of every kind, one
-// that counts its ticks, and stand-in registrations of the engine's Transform and Camera.
-// ForceEntityDoubles() links this file into a test program and registers the stand-ins that the engine does
-// not register itself yet (it never registers a class twice).
+// Test doubles for entity and world files: entity and component classes with references of every kind, and one
+// that counts its ticks. ForceEntityDoubles() links this file's registrations into a test program.
 #include "reflection/ReflectionDoubles.h"
 
 #include <string>

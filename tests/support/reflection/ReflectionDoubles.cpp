@@ -11,15 +11,6 @@ void ForceReflectionDoubles()
 RTTR_REGISTRATION
 {
 	using namespace rttr;
-	// Stand-ins for the entity-component world's own registrations.
-	registration::class_<Entity>("Entity")
-		.constructor<World*>()(policy::ctor::as_raw_ptr)
-		.constructor<World*>()(policy::ctor::as_std_shared_ptr)
-		.property("ID", &Entity::m_uiID)(metadata(MakeAccessModifierKey(), RAM_PRIVATE));
-	registration::class_<Component>("Component")
-		.constructor<Entity*>()(policy::ctor::as_raw_ptr)
-		.constructor<Entity*>()(policy::ctor::as_std_shared_ptr);
-
 	registration::class_<Monster>("Monster")
 		.constructor<World*>()(policy::ctor::as_raw_ptr)
 		.constructor<World*>()(policy::ctor::as_std_shared_ptr)

@@ -6,7 +6,8 @@
 //   (its own flag set and its entity enabled in its hierarchy).
 // - InvokeDelayed queues a one-off call; subclasses append RepeatingCall records themselves. Both advance only
 //   while the script is active, run right after the script's Tick, and are owned (and deleted) by the script.
-// - Collision callbacks arrive through the entity's collider when it is active alongside the script.
+// - Collision callbacks (enter, stay, exit and voxel collisions) arrive through the entity's collider when it is
+//   active when the script registers with the script system; a collider activated later is not connected.
 #include "core/ecs/Component.h"
 
 #include <functional>
@@ -16,6 +17,7 @@
 class Collider;
 class GameTimer;
 struct Manifold;
+struct Voxel;
 
 class BehaviorScript : public Component
 {
@@ -53,6 +55,9 @@ public:
 	virtual void OnCollisionEnter(Collider* pOther, const Manifold& manifold) {}
 	virtual void OnCollisionStay(Collider* pOther, const Manifold& manifold) {}
 	virtual void OnCollisionExit(Collider* pOther, const Manifold& manifold) {}
+	// The cells of a voxel-precise collider that the entity's collider touches; setting bHandled stops the
+	// push-out, as for the entity's own callback.
+	virtual void OnVoxelCollision(Voxel** ppVoxels, unsigned uiCount, bool& bHandled) {}
 
 	void InvokeDelayed(std::function<void()> callback, double dDelaySeconds);
 

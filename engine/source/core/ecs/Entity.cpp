@@ -3,6 +3,7 @@
 #include "core/ecs/Component.h"
 #include "core/ecs/Transform.h"
 #include "core/ecs/World.h"
+#include "core/ecs/systems/physics/Collider.h"
 
 #include <algorithm>
 #include <cassert>
@@ -256,7 +257,12 @@ void Entity::SetStatic(bool bStatic)
 void Entity::SetDestructible(bool bDestructible)
 {
 	m_bDestructible = bDestructible;
-	// Switching the entity's collider to voxel-precise collision belongs here once colliders exist.
+	// Voxels that explosions may break need the collider to resolve against the cells, not the whole box.
+	if (bDestructible)
+	{
+		if (Collider* pCollider = GetComponent<Collider>())
+			pCollider->SetVoxelPreciseCollision(true);
+	}
 }
 
 bool Entity::HasTag(const std::string& sTag) const

@@ -120,6 +120,7 @@ public:
 	bool IsStatic() const { return m_bStatic; }
 	void SetStatic(bool bStatic);
 	bool IsDestructible() const { return m_bDestructible; }
+	// True also switches the entity's collider (when it has one) to voxel-precise collision.
 	void SetDestructible(bool bDestructible);
 	bool IsDestroyed() const { return m_bDestroyed; }
 

@@ -82,10 +82,3 @@ private:
 	template <typename F>
 	void ForEachChild(F&& visit) const;
 };
-
-// Keys of the metadata that tells world from local properties apart.
-enum MetaData_Transform_Mode : int
-{
-	MetaData_Transform_Mode_World = 0,
-	MetaData_Transform_Mode_Local = 1,
-};

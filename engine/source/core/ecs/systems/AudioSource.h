@@ -58,7 +58,7 @@ public:
 	bool GetPlay() const { return m_ePlayState == AS_PLAYING; }
 
 	void SetFile(std::string sPath);
-	const std::string& GetFile() const { return m_sFile; }
+	std::string GetFile() const { return m_sFile; }
 	// Stores the smaller as start and the larger as end; equal points mean the whole sound (both 0).
 	void SetLoopPoints(unsigned int uiA, unsigned int uiB);
 	unsigned int GetLoopStart() const { return m_uiLoopStart; }

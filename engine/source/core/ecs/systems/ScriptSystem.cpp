@@ -2,6 +2,7 @@
 
 #include "core/ecs/BehaviorScript.h"
 #include "core/ecs/Entity.h"
+#include "core/ecs/systems/physics/Collider.h"
 
 #include <algorithm>
 
@@ -14,15 +15,49 @@ void ScriptSystem::Register(Component* pComponent)
 {
 	BehaviorScript* pScript = static_cast<BehaviorScript*>(pComponent);
 	m_Scripts.push_back(pScript);
-	// Connecting the script's collision callbacks to an active collider of its entity belongs here once
-	// colliders exist (a collider activated later is not connected).
+	// The batch being registered is already active, so a collider activated in the same frame is found.
+	if (Collider* pCollider = FindActiveCollider(*pScript))
+	{
+		pCollider->m_OnCollisionEnter.Subscribe(pScript,
+			[pScript](Collider* pOther, const Manifold& manifold) { pScript->OnCollisionEnter(pOther, manifold); });
+		pCollider->m_OnCollisionStay.Subscribe(pScript,
+			[pScript](Collider* pOther, const Manifold& manifold) { pScript->OnCollisionStay(pOther, manifold); });
+		pCollider->m_OnCollisionExit.Subscribe(pScript,
+			[pScript](Collider* pOther, const Manifold& manifold) { pScript->OnCollisionExit(pOther, manifold); });
+		pCollider->m_OnVoxelCollision.Subscribe(pScript, [pScript](Voxel** ppVoxels, unsigned uiCount, bool& bHandled) {
+			pScript->OnVoxelCollision(ppVoxels, uiCount, bHandled);
+		});
+	}
+}
+
+Collider* ScriptSystem::FindActiveCollider(const BehaviorScript& script)
+{
+	const Entity* pOwner = script.GetOwner();
+	if (!pOwner)
+		return nullptr;
+	for (Component* pComponent : pOwner->m_Components)
+	{
+		if (Collider* pCollider = dynamic_cast<Collider*>(pComponent))
+			return pCollider;
+	}
+	return nullptr;
 }
 
 void ScriptSystem::Unregister(Component* pComponent)
 {
-	auto it = std::find(m_Scripts.begin(), m_Scripts.end(), static_cast<BehaviorScript*>(pComponent));
+	BehaviorScript* pScript = static_cast<BehaviorScript*>(pComponent);
+	auto it = std::find(m_Scripts.begin(), m_Scripts.end(), pScript);
 	if (it == m_Scripts.end())
 		return;
+	// A script removed on its own leaves its collider behind: take its listeners off, or the collider would call
+	// a deleted script. A collider removed earlier is no longer active and took its listeners with it.
+	if (Collider* pCollider = FindActiveCollider(*pScript))
+	{
+		pCollider->m_OnCollisionEnter.Unsubscribe(pScript);
+		pCollider->m_OnCollisionStay.Unsubscribe(pScript);
+		pCollider->m_OnCollisionExit.Unsubscribe(pScript);
+		pCollider->m_OnVoxelCollision.Unsubscribe(pScript);
+	}
 	if (m_iPassDepth > 0)
 	{
 		*it = nullptr;

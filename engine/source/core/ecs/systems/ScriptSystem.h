@@ -8,12 +8,16 @@
 // - Inactive scripts (own flag off, or entity disabled in its hierarchy) are skipped entirely; their calls wait.
 // - Tick pass per script: Tick, then repeating calls, then delayed calls. Calls added by the script's Tick take
 //   part in the same pass; calls added by the callbacks while a list is walked wait for the next pass.
+// - Register connects the script's collision callbacks (enter, stay, exit, voxel collisions) to the first
+//   collider among its entity's active components; Unregister disconnects them from that collider if it is
+//   still active. A collider activated after the script is not connected.
 // - Main thread only.
 #include "core/ecs/systems/ComponentSystem.h"
 
 #include <vector>
 
 class BehaviorScript;
+class Collider;
 
 class ScriptSystem : public ComponentSystem
 {
@@ -36,6 +40,8 @@ private:
 	void ForEachActiveScript(F&& visit);
 	static void RunRepeatingCalls(BehaviorScript& script, double dDeltaTime);
 	static void RunDelayedCalls(BehaviorScript& script, double dDeltaTime);
+	// The first collider among the script entity's active components, or null.
+	static Collider* FindActiveCollider(const BehaviorScript& script);
 
 	// While a pass runs, unregistered scripts leave a null behind, compacted when the outermost pass ends.
 	int m_iPassDepth = 0;

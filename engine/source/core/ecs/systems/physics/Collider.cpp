@@ -16,12 +16,15 @@ void Collider::Initialize()
 
 void Collider::SetVoxelPreciseCollision(bool bVoxelPrecise)
 {
+	// Only turning the flag off clears the owner's destructible flag: a collider read from a file with the flag
+	// off (its default) must not undo the entity's own "Destructible" read just before it.
+	const bool bTurnedOff = m_bVoxelPreciseCollision && !bVoxelPrecise;
 	m_bVoxelPreciseCollision = bVoxelPrecise;
-	if (!bVoxelPrecise && m_pOwner)
+	if (bTurnedOff && m_pOwner)
 		m_pOwner->SetDestructible(false);
 }
 
-void BoxCollider::SetSize(const glm::vec3& size)
+void BoxCollider::SetSize(glm::vec3 size)
 {
 	m_vSize = glm::abs(size);
 	m_vHalfSize = m_vSize * 0.5f;
@@ -29,9 +32,35 @@ void BoxCollider::SetSize(const glm::vec3& size)
 
 void BoxCollider::SetAutoFit(bool bAutoFit)
 {
-	// Fitting to the entity's voxel renderer's world bounds joins here with the renderer; without one
-	// nothing changes.
-	(void)bAutoFit;
+	if (!bAutoFit)
+	{
+		m_bAutoFitPending = false;
+		return;
+	}
+	m_bAutoFitPending = !TryAutoFit();
+}
+
+bool BoxCollider::TryAutoFit()
+{
+	AABB bounds;
+	if (!m_pOwner || !s_ModelBoundsSource || !s_ModelBoundsSource(*m_pOwner, bounds))
+		return false;
+	FitToBounds(bounds);
+	return true;
+}
+
+void BoxCollider::Start()
+{
+	// Every component activated with this one has been initialized by now, a model renderer included.
+	if (m_bAutoFitPending)
+		m_bAutoFitPending = !TryAutoFit();
+}
+
+void BoxCollider::FitToBounds(const AABB& bounds)
+{
+	m_vSize = bounds.GetSize();
+	m_vHalfSize = m_vSize * 0.5f;
+	m_bAutoFitPending = false;
 }
 
 void BoxCollider::FitToFrame(const VoxFrame* pFrame)
@@ -40,6 +69,7 @@ void BoxCollider::FitToFrame(const VoxFrame* pFrame)
 		return;
 	m_vSize = pFrame->m_Size;
 	m_vHalfSize = m_vSize * 0.5f;
+	m_bAutoFitPending = false;
 }
 
 glm::vec3 BoxCollider::GetMin() const
