@@ -23,11 +23,7 @@ constexpr uint32_t kHeight = 64;
 class BenchApplication : public Application
 {
 public:
-	explicit BenchApplication(uint32_t uiGeneralThreads)
-	{
-		m_JobManager.~JobManager();
-		new (&m_JobManager) JobManager(uiGeneralThreads + 2, 1);
-	}
+	explicit BenchApplication(uint32_t uiGeneralThreads) : Application(uiGeneralThreads + 2, 1) {}
 };
 
 void BM_RebuildNineChunks(benchmark::State& state)

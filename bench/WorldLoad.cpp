@@ -56,26 +56,10 @@ public:
 	std::string m_sTeam;
 };
 
-// The engine classes a world file names, registered here for as long as the engine does not register them.
+// The test classes a world file names (the engine registers its own).
 void RegisterClasses()
 {
 	using namespace rttr;
-	if (!type::get_by_name("Entity").is_valid())
-		registration::class_<Entity>("Entity")
-			.constructor<World*>()(policy::ctor::as_raw_ptr)
-			.property("ID", &Entity::m_uiID)
-			.property("Name", &Entity::GetName, &Entity::SetName);
-	if (!type::get_by_name("Component").is_valid())
-		registration::class_<Component>("Component").constructor<Entity*>()(policy::ctor::as_raw_ptr);
-	if (!type::get_by_name("Transform").is_valid())
-		registration::class_<Transform>("Transform")
-			.constructor<Entity*>()(policy::ctor::as_raw_ptr)
-			.property("World Position", &Transform::GetPosition, &Transform::SetWorldPosition)
-			.property("World Rotation", &Transform::GetEulerAngles, &Transform::SetWorldEulerAngles)
-			.property("World Scale", &Transform::GetScale, &Transform::SetWorldScale)
-			.property("Local Position", &Transform::GetLocalPosition, &Transform::SetLocalPosition)
-			.property("Local Rotation", &Transform::GetLocalEulerAngles, &Transform::SetLocalEulerAngles)
-			.property("Local Scale", &Transform::GetLocalScale, &Transform::SetLocalScale);
 	registration::class_<BenchEntity>("BenchEntity")
 		.constructor<World*>()(policy::ctor::as_raw_ptr)
 		.property("Label", &BenchEntity::m_sLabel)

@@ -40,21 +40,10 @@ public:
 	Entity* m_pGoal = nullptr;
 };
 
-// The engine classes a world file names, registered here for as long as the engine does not register them.
+// The test classes a world file names (the engine registers its own).
 bool RegisterClasses()
 {
 	using namespace rttr;
-	if (!type::get_by_name("Entity").is_valid())
-		registration::class_<Entity>("Entity")
-			.constructor<World*>()(policy::ctor::as_raw_ptr)
-			.property("ID", &Entity::m_uiID);
-	if (!type::get_by_name("Component").is_valid())
-		registration::class_<Component>("Component").constructor<Entity*>()(policy::ctor::as_raw_ptr);
-	if (!type::get_by_name("Transform").is_valid())
-		registration::class_<Transform>("Transform")
-			.constructor<Entity*>()(policy::ctor::as_raw_ptr)
-			.property("World Position", &Transform::GetPosition, &Transform::SetWorldPosition)
-			.property("Local Position", &Transform::GetLocalPosition, &Transform::SetLocalPosition);
 	registration::class_<FuzzEntity>("FuzzEntity")
 		.constructor<World*>()(policy::ctor::as_raw_ptr)
 		.property("Other", &FuzzEntity::m_pOther)

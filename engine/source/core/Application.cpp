@@ -20,12 +20,16 @@ uint32_t WorkerCount()
 }
 } // namespace
 
-Application::Application()
+Application::Application() : Application(WorkerCount(), 10)
+{
+}
+
+Application::Application(uint32_t uiWorkerCount, uint32_t uiIdleSleepMilliseconds)
 	: m_Platform(this)
 	, m_WorldManager(this)
 	, m_ResourceManager(this)
 	, m_JsonSerializer(&m_Settings, &m_Logger)
-	, m_JobManager(WorkerCount(), 10)
+	, m_JobManager(uiWorkerCount, uiIdleSleepMilliseconds)
 {
 	m_bQuit.exchange(false);
 }

@@ -52,6 +52,10 @@ public:
 	void RequestQuit() { m_bQuit.exchange(true); }
 
 protected:
+	// For tests and benchmarks that need a set number of job threads (one physics and one file thread included)
+	// and a shorter idle sleep of the workers.
+	Application(uint32_t uiWorkerCount, uint32_t uiIdleSleepMilliseconds);
+
 	virtual void OnInitialize() {}
 	virtual void OnUpdate() {}
 	virtual void OnRender() {}

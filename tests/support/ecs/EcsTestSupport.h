@@ -16,6 +16,9 @@ namespace tes::test
 class TestApplication : public Application
 {
 public:
+	TestApplication() = default;
+	// A chosen number of job threads (one physics and one file thread included), polling every millisecond.
+	explicit TestApplication(uint32_t uiWorkerCount) : Application(uiWorkerCount, 1) {}
 	~TestApplication() override { GetWorldManager().Clear(); }
 };
 

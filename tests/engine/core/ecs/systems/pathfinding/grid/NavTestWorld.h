@@ -90,7 +90,7 @@ public:
 	class App : public TestApplication
 	{
 	public:
-		explicit App(uint32_t uiWorkers) { m_JobManager.~JobManager(); new (&m_JobManager) JobManager(uiWorkers, 1); }
+		explicit App(uint32_t uiWorkers) : TestApplication(uiWorkers) {}
 	};
 
 	App m_App;
