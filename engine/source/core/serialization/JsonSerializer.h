@@ -18,16 +18,19 @@
 // - Main thread only; no state is kept between calls.
 #include "core/serialization/PendingReference.h"
 
+#include <glm/glm.hpp>
 #include <rapidjson/document.h>
 #include <rttr/type>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class Settings;
 class Logger;
 class FileSystem;
 class World;
+class Entity;
 
 enum class E_ClassFileRead
 {
@@ -84,6 +87,16 @@ public:
 	bool LoadWorld(World* pWorld, const std::string& sPath) { return false; }
 	// Placeholder until world files load: connects the references read from files once their targets exist.
 	void ResolveReferences(World* pWorld) {}
+
+	// Placeholders until entity serialization lands: read one entity tree (null when its type is unknown),
+	// write one, the largest "ID" of an entity array at any depth, and add a read tree to its world.
+	Entity* ReadEntity(const rapidjson::Value& json, World* pWorld, Entity* pParent) { return nullptr; }
+	void WriteEntity(Entity* pEntity, rapidjson::Value& json, Allocator& allocator) {}
+	uint64_t GetMaxEntityId(const rapidjson::Value& entities) { return 0; }
+	void RegisterEntityTree(World* pWorld, Entity* pRoot) {}
+	// The chunked world layout, and the chunk system of a flat world (JsonSerializerChunkedWorld.cpp).
+	bool ParseChunkedWorld(World* pWorld, const rapidjson::Value& root);
+	void CreateFlatChunkSystem(World* pWorld, const glm::uvec2& worldSize);
 
 	void WriteClassDocument(rttr::instance object, rapidjson::Document& document);
 
