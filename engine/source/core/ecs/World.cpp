@@ -9,6 +9,7 @@
 #include "core/ecs/systems/AudioSystem.h"
 #include "core/ecs/systems/ComponentSystem.h"
 #include "core/ecs/systems/ScriptSystem.h"
+#include "core/ecs/systems/chunk/ChunkSystem.h"
 #include "core/ecs/systems/physics/PhysicsSystem.h"
 #include "core/platform/input/InputContextNew.h"
 
@@ -59,6 +60,8 @@ void World::PreLoad()
 		m_Systems.push_back(m_pAudioSystem);
 	if (m_pPhysicsSystem)
 		m_Systems.push_back(m_pPhysicsSystem);
+	if (m_pChunkSystem)
+		m_Systems.push_back(m_pChunkSystem);
 }
 
 void World::Initialize()
@@ -75,6 +78,8 @@ void World::Initialize()
 		m_Systems.push_back(m_pPhysicsSystem);
 		m_pAudioSystem = new AudioSystem(this);
 		m_Systems.push_back(m_pAudioSystem);
+		m_pChunkSystem = new ChunkSystem(this, {}, glm::uvec2(256, 256), glm::uvec2(256, 256));
+		m_Systems.push_back(m_pChunkSystem);
 	}
 
 	if (!m_pMainCamera)
@@ -91,7 +96,9 @@ void World::Initialize()
 	if (m_pRenderSystem)
 		m_pRenderSystem->Initialize();
 
-	// A ground texture from the world file goes to the chunk system, then the render system, once they exist.
+	// A ground texture from the world file goes to the chunk system, then the render system once it exists.
+	if (!m_sGroundTexture.empty() && m_pChunkSystem)
+		m_pChunkSystem->ApplyGroundTexture(m_sGroundTexture);
 }
 
 void World::Unload()
