@@ -67,7 +67,8 @@ void Chunk::Load(ChunkUpdateGroup::Item* pItem, Completion completion)
 				FillGroundLayer();
 			}
 			const bool bDecoded = DecodeVoxels();
-			if (m_bGroundPending)
+			// A chunk whose runs were corrupt comes back empty, but never without its ground.
+			if (m_bGroundPending || !bDecoded)
 				FillGroundLayer();
 			return bDecoded;
 		},

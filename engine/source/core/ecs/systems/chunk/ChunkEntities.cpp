@@ -2,6 +2,7 @@
 // back when it loads.
 #include "core/ecs/systems/chunk/Chunk.h"
 
+#include "core/ecs/Camera.h"
 #include "core/ecs/Entity.h"
 #include "core/ecs/Transform.h"
 #include "core/ecs/World.h"
@@ -23,7 +24,8 @@ void Chunk::FindEntitiesInChunk(const std::vector<Entity*>& candidates, EntityLi
 	const float D = float(m_Size.z);
 	for (Entity* pEntity : candidates)
 	{
-		if (!pEntity || pEntity->GetParent())
+		// The main camera anchors the window (offset or not): it never leaves the world with a chunk.
+		if (!pEntity || pEntity->GetParent() || pEntity == static_cast<Entity*>(m_pWorld->m_pMainCamera))
 			continue;
 		const glm::vec3 p = pEntity->GetTransform()->GetPosition();
 		const glm::ivec2 c(ChunkSystem::ClampChunkCoordinate(p.x, m_Size.x, uiColumns), ChunkSystem::ClampChunkCoordinate(p.z, m_Size.z, uiRows));

@@ -90,11 +90,12 @@ glm::vec3 ChunkSystem::GetCameraPosition() const
 glm::vec3 ChunkSystem::ComputeWindowOrigin(const glm::vec3& position) const
 {
 	auto axis = [](float fPosition, uint32_t uiSize, uint32_t uiCount) {
+		// Fewer than three chunks: the window spans the whole axis, wherever the camera is (even outside the
+		// world), so that every chunk of that axis has its slot.
+		if (uiCount < 3)
+			return 0.0f;
 		const double dChunk = std::floor(double(fPosition) / double(uiSize));
-		double dOrigin = (dChunk - 1.0) * double(uiSize);
-		// Fewer than three chunks: the upper bound lies beyond any position, only 0 bounds the window.
-		if (uiCount >= 3)
-			dOrigin = std::min(dOrigin, double(uiCount - 3) * double(uiSize));
+		const double dOrigin = std::min((dChunk - 1.0) * double(uiSize), double(uiCount - 3) * double(uiSize));
 		return float(std::max(dOrigin, 0.0));
 	};
 	return glm::vec3(axis(position.x, m_ChunkSize.x, m_uiChunkColumns), 0.0f, axis(position.z, m_ChunkSize.y, m_uiChunkRows));
