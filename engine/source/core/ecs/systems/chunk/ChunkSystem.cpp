@@ -297,31 +297,41 @@ void ChunkSystem::ProcessUpdateGroup()
 			break;
 		group.m_bApplyStarted = true;
 		uint32_t* pTarget = GetHalves().GetNextHalf();
-		std::vector<ChunkUpdateGroup::Item> items = group.m_Items;
 		const int iIndex = group.m_iWindowIndex;
-		auto complete = [this, iIndex](bool) {
+		auto apply = [this, iIndex]() {
 			if (!m_UpdateGroups.empty() && m_UpdateGroups.front().m_iWindowIndex == iIndex && m_UpdateGroups.front().m_bApplyStarted)
 				ApplyUpdateGroup(m_UpdateGroups.front());
 		};
 		Application* pApplication = m_pWorld->GetApplication();
 		JobGroup* pJobs = pApplication ? pApplication->GetJobManager().FindJobGroup(m_pWorld->m_iJobGroupId) : nullptr;
-		if (pJobs && pTarget)
+		std::vector<ChunkUpdateGroup::Item> repaints;
+		for (const ChunkUpdateGroup::Item& item : group.m_Items)
 		{
-			pJobs->AddJob<bool>(
-				[this, items, pTarget]() {
-					for (const ChunkUpdateGroup::Item& item : items)
-					{
-						if (item.m_eAction != CA_UNLOAD)
-							WriteChunkColours(item, pTarget);
-					}
-					return true;
-				},
-				complete);
+			if (item.m_eAction != CA_UNLOAD)
+				repaints.push_back(item);
+		}
+		if (pJobs && pTarget && !repaints.empty())
+		{
+			// One repaint job per chunk, so that workers share the copy; the last completion applies the group.
+			// Completions run on the main thread, so the count needs no atomics.
+			auto pRemaining = std::make_shared<size_t>(repaints.size());
+			for (const ChunkUpdateGroup::Item& item : repaints)
+			{
+				pJobs->AddJob<bool>(
+					[this, item, pTarget]() {
+						WriteChunkColours(item, pTarget);
+						return true;
+					},
+					[pRemaining, apply](bool) {
+						if (--*pRemaining == 0)
+							apply();
+					});
+			}
 		}
 		else
 		{
 			// A single-buffered grid is repainted by the apply itself, on this thread.
-			complete(true);
+			apply();
 		}
 		break;
 	}

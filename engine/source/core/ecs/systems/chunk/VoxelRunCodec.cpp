@@ -1,8 +1,12 @@
 #include "core/ecs/systems/chunk/VoxelRunCodec.h"
 
+#include <cstddef>
 #include <cstring>
 
 static_assert(sizeof(Voxel) == 16, "the codec copies whole 16-byte cells");
+static_assert(offsetof(Voxel, m_uiOwnerID) == 0 && offsetof(Voxel, m_bActive) == 8 && offsetof(Voxel, m_uiColor) == 12,
+              "the decoder writes cells as two words");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "runs are little-endian, as is the cell memory");
 
 namespace
 {
@@ -12,18 +16,12 @@ inline uint64_t ColourKey(const Voxel& voxel) { return uint64_t(voxel.m_bActive)
 inline void PutRecord(uint8_t* pOut, const Voxel& voxel, size_t uiLength)
 {
 	pOut[0] = voxel.m_bActive;
-	const uint32_t uiColor = voxel.m_uiColor;
-	const uint64_t uiOwner = voxel.m_uiOwnerID;
-	for (int i = 0; i < 4; ++i)
-		pOut[1 + i] = uint8_t(uiColor >> (8 * i));
-	for (int i = 0; i < 8; ++i)
-		pOut[5 + i] = uint8_t(uiOwner >> (8 * i));
+	std::memcpy(pOut + 1, &voxel.m_uiColor, 4);
+	std::memcpy(pOut + 5, &voxel.m_uiOwnerID, 8);
 	pOut[13] = VoxelRunCodec::s_uiMarker;
 	pOut[14] = uint8_t(uiLength - 1);
 }
 
-inline uint32_t GetU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-inline uint64_t GetU64(const uint8_t* p) { return uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32; }
 }
 
 void VoxelRunCodec::Encode(const Voxel* pCells, size_t uiCellCount, std::vector<uint8_t>& out)
@@ -75,14 +73,16 @@ E_RunDecodeResult VoxelRunCodec::Decode(const uint8_t* pData, size_t uiSize, Vox
 			eResult = RD_OVERFLOW;
 			break;
 		}
-		Voxel cell;
-		std::memset(&cell, 0, sizeof(cell));
-		cell.m_uiOwnerID = GetU64(pRecord + 5);
-		cell.m_bActive = pRecord[0] != 0 ? 1 : 0;
-		cell.m_uiColor = GetU32(pRecord + 1);
-		Voxel* pOut = pCells + uiCell;
+		// A cell is written as its 16 bytes: the owner word, then the active byte, zero padding and the colour.
+		uint64_t uiOwner;
+		uint32_t uiColor;
+		std::memcpy(&uiOwner, pRecord + 5, 8);
+		std::memcpy(&uiColor, pRecord + 1, 4);
+		const uint64_t uiTail = uint64_t(pRecord[0] != 0 ? 1 : 0) | (uint64_t(uiColor) << 32);
+		uint64_t cell[2] = {uiOwner, uiTail};
+		uint8_t* pOut = reinterpret_cast<uint8_t*>(pCells + uiCell);
 		for (size_t k = 0; k < uiLength; ++k)
-			pOut[k] = cell;
+			std::memcpy(pOut + k * sizeof(Voxel), cell, sizeof(Voxel));
 		uiCell += uiLength;
 	}
 	if (eResult != RD_OK)
