@@ -310,6 +310,9 @@ void ChunkSystem::ProcessUpdateGroup()
 			if (item.m_eAction != CA_UNLOAD)
 				repaints.push_back(item);
 		}
+		// The buffer is checked here, on the main thread; the workers only copy cells.
+		if (GetHalves().GetCellCount() != m_pVoxelGrid->m_uiVoxelCount)
+			pTarget = nullptr;
 		if (pJobs && pTarget && !repaints.empty())
 		{
 			// One repaint job per chunk, so that workers share the copy; the last completion applies the group.
@@ -319,7 +322,7 @@ void ChunkSystem::ProcessUpdateGroup()
 			{
 				pJobs->AddJob<bool>(
 					[this, item, pTarget]() {
-						WriteChunkColours(item, pTarget);
+						PaintChunk(item, pTarget);
 						return true;
 					},
 					[pRemaining, apply](bool) {
@@ -467,13 +470,17 @@ void ChunkSystem::MoveCameraGridOrigin(const glm::vec3& origin)
 	pCamera->m_bProjectionChanged = true;
 }
 
-void ChunkSystem::WriteChunkColours(const ChunkUpdateGroup::Item& item, uint32_t* pTarget) const
+void ChunkSystem::WriteChunkColours(const ChunkUpdateGroup::Item& item, uint32_t* pTarget)
+{
+	if (GetHalves().GetCellCount() != m_pVoxelGrid->m_uiVoxelCount)
+		return;
+	PaintChunk(item, pTarget);
+}
+
+void ChunkSystem::PaintChunk(const ChunkUpdateGroup::Item& item, uint32_t* pTarget) const
 {
 	const Chunk* pChunk = item.m_pChunk;
 	if (!pTarget || !pChunk || pChunk->m_Voxels.empty() || pChunk->m_Voxels.size() != pChunk->GetCellCount())
-		return;
-	RenderGridHalves* pHalves = m_pHalves ? m_pHalves : m_pContextHalves.get();
-	if (!pHalves || pHalves->GetCellCount() != m_pVoxelGrid->m_uiVoxelCount)
 		return;
 	if (item.m_vSlot.x < 0 || item.m_vSlot.y < 0)
 		return;

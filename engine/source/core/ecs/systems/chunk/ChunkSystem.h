@@ -57,7 +57,9 @@ public:
 	// The main camera's world position plus m_vCameraOffset; the offset alone without a camera.
 	glm::vec3 GetCameraPosition() const;
 	// Copies the item's chunk colours into its window slot of a render-grid half (bounded by both grids).
-	void WriteChunkColours(const ChunkUpdateGroup::Item& item, uint32_t* pTarget) const;
+	// Nothing is written without a target, for a chunk without cells, or when the render grid's cell count
+	// differs from the physics grid's.
+	void WriteChunkColours(const ChunkUpdateGroup::Item& item, uint32_t* pTarget);
 
 	void ProcessUpdateGroup();
 	void ApplyUpdateGroup(ChunkUpdateGroup& group);
@@ -86,6 +88,8 @@ public:
 
 private:
 	RenderGridHalves& GetHalves();
+	// WriteChunkColours without the buffer check: what the repaint workers run once the check has passed.
+	void PaintChunk(const ChunkUpdateGroup::Item& item, uint32_t* pTarget) const;
 	// Points the grid's slots at the chunks of the items (every other slot of the window cleared), under the
 	// closed fences. bClearOthers false keeps slots no item names.
 	void PointSlots(const ChunkUpdateGroup& group, bool bClearOthers);

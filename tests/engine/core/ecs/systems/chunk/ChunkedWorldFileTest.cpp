@@ -91,7 +91,9 @@ TEST_F(ChunkedWorldFile, BuildsTheSystemsFromTheChunkData)
 	{
 		EXPECT_EQ(iKey, pChunk->m_vCoordinates.x + 4 * pChunk->m_vCoordinates.y);
 		if (pChunk != pCamera)
+		{
 			EXPECT_FALSE(pChunk->m_bLoaded);
+		}
 	}
 }
 
