@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "core/ecs/World.h"
+#include "core/ecs/systems/AudioSystem.h"
 #include "core/ecs/systems/chunk/Chunk.h"
 #include "core/ecs/systems/chunk/ChunkSystem.h"
 #include "core/ecs/systems/physics/PhysicsSystem.h"
