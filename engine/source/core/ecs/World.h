@@ -12,6 +12,7 @@
 // - Main thread only, except OpenWorldAsync's loader job, which builds a separate, not yet shared world and
 //   leaves every main-thread side effect to its completion.
 #include "core/Delegate.h"
+#include "core/serialization/PendingReference.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -140,6 +141,8 @@ public:
 	std::string m_sGroundTexture;
 	// Counts PreTick passes; 0 before the first one.
 	uint64_t m_uiPreTickCount = 0;
+	// References read from files, connected by the JSON serializer at the next PreTick.
+	std::vector<PendingReference> m_PendingReferences;
 
 protected:
 	// Built on a loader thread: the main-thread effects of construction are left to ApplyConstructionEffects.

@@ -14,11 +14,13 @@
 //   when it was unusable and no copy could be kept (the file must then not be overwritten).
 // - WriteClassFile replaces the file atomically; true only when the whole text reached the disk.
 // - Values that do not fit their property leave it unchanged, silently (see JsonSerializerRead.cpp).
-// - Entity and component references are recorded as PendingReference through ReferenceHooks.
-// - Main thread only; no state is kept between calls.
+// - Entity and component references are recorded as PendingReference in the world being filled
+//   (World::m_PendingReferences; ReferenceHooks may redirect them) and connected by ResolveReferences.
+// - No state is kept between calls. Class files: main thread only. Entities and world files: the thread
+//   that owns the world being filled (a loader thread for an asynchronous open).
 #include "core/serialization/PendingReference.h"
 
-#include <glm/glm.hpp>
+#include <glm/vec2.hpp>
 #include <rapidjson/document.h>
 #include <rttr/type>
 
@@ -31,6 +33,7 @@ class Logger;
 class FileSystem;
 class World;
 class Entity;
+class Component;
 
 enum class E_ClassFileRead
 {
@@ -83,20 +86,43 @@ public:
 		return ApplyClassTextInstance(ToInstance(pObject), sText, sSource);
 	}
 
-	// Placeholder until world files load: fills a constructed, not yet initialised world; true when built.
-	bool LoadWorld(World* pWorld, const std::string& sPath) { return false; }
-	// Placeholder until world files load: connects the references read from files once their targets exist.
-	void ResolveReferences(World* pWorld) {}
+	// Entity trees. An entity object is {"EntityType", <properties>, "Components": [...], "Children": [...]};
+	// a component object is {"ComponentType", <properties>}. An entity keeps the "ID" of its object, and its
+	// entity and component references wait in the world's pending list until ResolveReferences.
 
-	// Placeholders until entity serialization lands: read one entity tree (null when its type is unknown),
-	// write one, the largest "ID" of an entity array at any depth, and add a read tree to its world.
-	Entity* ReadEntity(const rapidjson::Value& json, World* pWorld, Entity* pParent) { return nullptr; }
-	void WriteEntity(Entity* pEntity, rapidjson::Value& json, Allocator& allocator) {}
-	uint64_t GetMaxEntityId(const rapidjson::Value& entities) { return 0; }
-	void RegisterEntityTree(World* pWorld, Entity* pRoot) {}
-	// The chunked world layout, and the chunk system of a flat world (JsonSerializerChunkedWorld.cpp).
-	bool ParseChunkedWorld(World* pWorld, const rapidjson::Value& root);
-	void CreateFlatChunkSystem(World* pWorld, const glm::uvec2& worldSize);
+	// Builds the entity (and its components and children) without adding it to the world; the parent, when
+	// given, is set before anything is read. Null when "EntityType" names no entity class (nothing logged).
+	// Children nested deeper than s_uiMaxEntityDepth are not read.
+	Entity* ReadEntity(const rapidjson::Value& json, World* pWorld, Entity* pParent);
+	// Builds a component for the owner without giving it to the owner; null when "ComponentType" names no
+	// component class.
+	Component* ReadComponent(World* pWorld, const rapidjson::Value& json, Entity* pOwner);
+	// Fills json (made an object) with the entity, its active components (the transform first) and children.
+	void WriteEntity(Entity* pEntity, rapidjson::Value& json, Allocator& allocator);
+	void WriteComponent(Component* pComponent, rapidjson::Value& json, Allocator& allocator);
+	// The largest "ID" in an array of entity objects and their children at any depth; 0 when there is none.
+	uint64_t GetMaxEntityId(const rapidjson::Value& entities) const;
+	// Queues the tree in the world, depth first; the first main camera met becomes the world's main camera
+	// when it has none. A null root is ignored.
+	void RegisterEntityTree(World* pWorld, Entity* pRoot);
+	// Connects the world's pending references to the active entities and empties the list (World::PreTick).
+	// A record whose target or holder is not active is dropped silently.
+	void ResolveReferences(World* pWorld);
+
+	// World files. LoadWorld fills a constructed, not yet initialised world from a file whose extension is the
+	// settings' world file extension; true when the world was built. A file that is rejected leaves the world
+	// as it was. Safe on a loader thread for a world no other thread uses (the logger and file system lock).
+	bool LoadWorld(World* pWorld, const std::string& sPath);
+	// Builds the world from a parsed document; false (the world unchanged) when the version is not accepted
+	// or the document is malformed.
+	bool ParseWorld(World* pWorld, const rapidjson::Value& root);
+
+	// Limits that keep a bad world file from exhausting the stack or memory.
+	static constexpr size_t s_uiMaxWorldFileBytes = size_t(64) << 20;
+	static constexpr unsigned s_uiMaxEntityDepth = 64;
+	static constexpr size_t s_uiMaxWorldEntities = 500000;
+	static constexpr uint32_t s_uiMaxWorldParticles = 1000000;
+	static constexpr double s_dMaxWorldGridSize = 65536.0;
 
 	void WriteClassDocument(rttr::instance object, rapidjson::Document& document);
 
@@ -141,6 +167,19 @@ private:
 		const rttr::property& property, const rttr::type& type, rttr::variant current);
 	bool RecordReference(World* pWorld, rttr::instance object, const rapidjson::Value& json,
 		const rttr::property& property, const rttr::type& type, int iIndex);
+
+	void ReadObjectProperties(World* pWorld, rttr::instance object, const rttr::type& type, const rapidjson::Value& json);
+	Entity* ReadEntityAt(const rapidjson::Value& json, World* pWorld, Entity* pParent, unsigned uiDepth);
+	uint64_t GetMaxEntityIdAt(const rapidjson::Value& entities, unsigned uiDepth) const;
+	bool ConnectReference(rttr::instance holder, const PendingReference& reference, Entity* pTarget);
+	bool InsertReference(rttr::instance holder, const PendingReference& reference, Entity* pTarget);
+
+	// The flat layout ("Version" up to 1.02): every root entity is read at once.
+	bool ParseFlatWorld(World* pWorld, const rapidjson::Value& root);
+	// The chunked layout ("Version" 1.1 and above): entities are stored per chunk.
+	bool ParseChunkedWorld(World* pWorld, const rapidjson::Value& root);
+	// Gives a flat world its chunk system: one default chunk over the whole world size.
+	void CreateFlatChunkSystem(World* pWorld, const glm::uvec2& worldSize);
 
 	void LogError(const std::string& sMessage);
 };

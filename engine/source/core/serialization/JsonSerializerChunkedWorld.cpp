@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -25,7 +27,9 @@ namespace
 constexpr uint64_t s_uiMaxGridCells = uint64_t(1) << 27;     // resident physics grid (2 GiB of cells)
 constexpr uint64_t s_uiMaxChunkCount = uint64_t(1) << 16;    // chunks in one world
 constexpr uint32_t s_uiMaxGridAxis = 65535;                  // integrity positions are 16-bit per axis
-constexpr uint32_t s_uiMaxParticles = 4000000;               // debris pool records
+constexpr uint32_t s_uiMaxParticles = JsonSerializer::s_uiMaxWorldParticles;
+// Chunks copy their entity arrays recursively: deeper nesting than this is refused before any copy.
+constexpr size_t s_uiMaxChunkJsonDepth = 256;
 constexpr uint32_t s_uiFlatChunk = 256;
 
 const rapidjson::Value* Member(const rapidjson::Value& object, const char* szName)
@@ -58,6 +62,28 @@ void RaiseNextEntityId(uint64_t uiMaxId)
 	while (uiCurrent <= uiMaxId && !Entity::s_uiNextID.compare_exchange_weak(uiCurrent, uiMaxId + 1))
 	{
 	}
+}
+
+// Nesting depth of a JSON value, found without recursion (the file's nesting is only bounded by its size).
+size_t JsonDepth(const rapidjson::Value& root, size_t uiLimit)
+{
+	std::vector<std::pair<const rapidjson::Value*, size_t>> pending{{&root, 1}};
+	size_t uiDeepest = 0;
+	while (!pending.empty())
+	{
+		const auto [pValue, uiDepth] = pending.back();
+		pending.pop_back();
+		uiDeepest = std::max(uiDeepest, uiDepth);
+		if (uiDeepest > uiLimit)
+			return uiDeepest;
+		if (pValue->IsArray())
+			for (const rapidjson::Value& element : pValue->GetArray())
+				pending.emplace_back(&element, uiDepth + 1);
+		else if (pValue->IsObject())
+			for (const auto& member : pValue->GetObject())
+				pending.emplace_back(&member.value, uiDepth + 1);
+	}
+	return uiDeepest;
 }
 
 struct ChunkedLayout
@@ -125,6 +151,8 @@ std::string CheckChunkedLayout(const rapidjson::Value& root, ChunkedLayout& layo
 		const rapidjson::Value* pRoots = Member(chunk, "RootEntities");
 		if (!pRoots || !pRoots->IsArray())
 			return "a chunk has no \"RootEntities\" array";
+		if (JsonDepth(*pRoots, s_uiMaxChunkJsonDepth) > s_uiMaxChunkJsonDepth)
+			return "a chunk's \"RootEntities\" nest deeper than " + std::to_string(s_uiMaxChunkJsonDepth) + " levels";
 	}
 	return std::string();
 }

@@ -2,6 +2,9 @@
 // so the property keeps its value.
 #include "core/serialization/JsonSerializer.h"
 
+#include "core/ecs/Component.h"
+#include "core/ecs/Entity.h"
+#include "core/ecs/World.h"
 #include "core/playerprefs/PlayerPrefs.h"
 #include "core/reflection/VClass.h"
 #include "core/serialization/JsonValueKinds.h"
@@ -138,6 +141,29 @@ bool ParseArithmeticKey(const rttr::type& keyType, const std::string& sText, rtt
 		return ParseFloating<double>(sText, key);
 	return false;
 }
+// Names the holder by entity ID and class, so that resolving can find it again without the pointer.
+// Entity IDs are read before any other property (base properties come first), so the ID is the file's.
+void DescribeHolder(rttr::instance object, PendingReference& reference)
+{
+	const rttr::type holderType = object.get_derived_type();
+	if (tes::reflection::IsSameOrDerived(holderType, rttr::type::get<Entity>()))
+	{
+		if (const Entity* pEntity = object.try_convert<Entity>())
+		{
+			reference.m_uiHolderId = pEntity->m_uiID;
+			reference.m_HolderType = holderType;
+		}
+	}
+	else if (tes::reflection::IsSameOrDerived(holderType, rttr::type::get<Component>()))
+	{
+		const Component* pComponent = object.try_convert<Component>();
+		if (pComponent && pComponent->GetOwner())
+		{
+			reference.m_uiHolderId = pComponent->GetOwner()->m_uiID;
+			reference.m_HolderType = holderType;
+		}
+	}
+}
 } // namespace
 
 void JsonSerializer::ReadProperty(World* pWorld, const rapidjson::Value& json, const rttr::property& property,
@@ -176,12 +202,13 @@ bool JsonSerializer::RecordReference(World* pWorld, rttr::instance object, const
 	// A reference inside a VClass value, or read without a world, is dropped.
 	if (IsVClassValue(object.get_derived_type()) || !pWorld)
 		return true;
+	PendingReference reference{object, property, type, uint64_t(json.GetInt64()), iIndex};
+	DescribeHolder(object, reference);
 	const auto& addPending = GetReferenceHooks().m_AddPendingReference;
 	if (addPending)
-	{
-		PendingReference reference{object, property, type, uint64_t(json.GetInt64()), iIndex};
 		addPending(pWorld, std::move(reference));
-	}
+	else
+		pWorld->m_PendingReferences.push_back(std::move(reference));
 	return true;
 }
 

@@ -49,7 +49,7 @@ protected:
 			delete m_pWorld->m_pPhysicsSystem;
 		}
 	}
-	bool Parse() { return m_App.GetJsonSerializer().ParseChunkedWorld(m_pWorld.get(), m_Document); }
+	bool Parse() { return m_App.GetJsonSerializer().ParseWorld(m_pWorld.get(), m_Document); }
 	bool LoggedError(const std::string& sStart)
 	{
 		for (const LogMessage& message : m_App.GetLogger().TakeSnapshot().m_Messages)
@@ -153,12 +153,36 @@ TEST_F(ChunkedWorldFile, MalformedFilesAreRejectedBeforeAnythingIsBuilt)
 	EXPECT_TRUE(LoggedError("Chunked world rejected: \"Chunks\" holds 7 chunks"));
 }
 
+TEST_F(ChunkedWorldFile, DeeplyNestedEntitiesAreRefused)
+{
+	rapidjson::Value deep(rapidjson::kArrayType);
+	for (int i = 0; i < 300; ++i)
+	{
+		rapidjson::Value outer(rapidjson::kArrayType);
+		outer.PushBack(deep, m_Document.GetAllocator());
+		deep = outer;
+	}
+	m_Document["World"]["ChunkData"]["Chunks"][1]["RootEntities"].PushBack(deep, m_Document.GetAllocator());
+	EXPECT_FALSE(Parse());
+	EXPECT_EQ(m_pWorld->m_pPhysicsSystem, nullptr);
+	EXPECT_TRUE(LoggedError("Chunked world rejected: a chunk's \"RootEntities\" nest deeper"));
+}
+
+namespace
+{
+std::string FlatWorld(const char* szGridSize)
+{
+	return std::string(R"({"Version": 1.02, "World": {"GroundTexture": "", "Physics": {"MaxParticles": 100, "VoxelSize": 1, "GridSize": )") +
+	       szGridSize + R"(}, "RootEntities": []}})";
+}
+}
+
 TEST_F(ChunkedWorldFile, FlatWorldGetsAWholeNumberOfChunks)
 {
 	// A flat "GridSize" of 1024 x 64 x 512: four columns and two rows of 256-cell chunks, of which the grid
 	// holds the resident three by two.
-	m_pWorld->m_pPhysicsSystem = new PhysicsSystem(m_pWorld.get(), glm::vec3(1024, 64, 512), 1, 100, glm::uvec3(256, 128, 256));
-	m_App.GetJsonSerializer().CreateFlatChunkSystem(m_pWorld.get(), glm::uvec2(1024, 512));
+	m_Document.Parse(FlatWorld("[1024, 64, 512]").c_str());
+	ASSERT_TRUE(Parse());
 	const VoxelGrid& grid = m_pWorld->m_pPhysicsSystem->m_VoxelGrid;
 	EXPECT_EQ(grid.m_Size, glm::uvec3(768, 64, 512));
 	EXPECT_EQ(grid.GetChunkSlotCount(), 6u);
@@ -168,13 +192,13 @@ TEST_F(ChunkedWorldFile, FlatWorldGetsAWholeNumberOfChunks)
 	EXPECT_EQ(pChunks->m_uiChunkRows, 2u);
 	EXPECT_EQ(pChunks->m_Chunks.size(), 8u);
 	delete m_pWorld->m_pChunkSystem;
+	delete m_pWorld->m_pAudioSystem;
 	delete m_pWorld->m_pPhysicsSystem;
-	m_pWorld->m_pChunkSystem = nullptr;
-	m_pWorld->m_pPhysicsSystem = nullptr;
 
 	// Smaller than one chunk: one chunk, and after initialising its only slot is filled.
-	m_pWorld->m_pPhysicsSystem = new PhysicsSystem(m_pWorld.get(), glm::vec3(100, 64, 100), 1, 100, glm::uvec3(256, 128, 256));
-	m_App.GetJsonSerializer().CreateFlatChunkSystem(m_pWorld.get(), glm::uvec2(100, 100));
+	m_pWorld = std::make_unique<World>(&m_App);
+	m_Document.Parse(FlatWorld("[100.5, 64, 100]").c_str());
+	ASSERT_TRUE(Parse());
 	EXPECT_EQ(m_pWorld->m_pPhysicsSystem->m_VoxelGrid.m_Size, glm::uvec3(256, 64, 256));
 	m_pWorld->PreLoad();
 	m_pWorld->Initialize();

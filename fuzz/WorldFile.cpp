@@ -1,0 +1,107 @@
+// World files are outside input: any bytes must give a clean failure or a built world, never a crash, a hang
+// or an unbounded allocation. Each input is parsed as a world document; a built world then has its entities
+// activated and its references resolved before it is torn down.
+#include "core/Logger.h"
+#include "core/Settings.h"
+#include "core/ecs/Component.h"
+#include "core/ecs/Entity.h"
+#include "core/ecs/Transform.h"
+#include "core/ecs/World.h"
+#include "core/ecs/systems/AudioSystem.h"
+#include "core/ecs/systems/physics/PhysicsSystem.h"
+#include "core/serialization/JsonSerializer.h"
+
+#include <rapidjson/document.h>
+#include <rttr/registration>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+// An entity class with references of each kind, so resolving has work to do.
+class FuzzEntity : public Entity
+{
+	RTTR_ENABLE(Entity)
+public:
+	explicit FuzzEntity(World* pWorld) : Entity(pWorld) {}
+	Entity* m_pOther = nullptr;
+	Component* m_pPart = nullptr;
+	std::vector<Entity*> m_Friends;
+};
+
+class FuzzComponent : public Component
+{
+	RTTR_ENABLE(Component)
+public:
+	explicit FuzzComponent(Entity* pOwner) : Component(pOwner) {}
+	float m_fSpeed = 0.0f;
+	Entity* m_pGoal = nullptr;
+};
+
+// The engine classes a world file names, registered here for as long as the engine does not register them.
+bool RegisterClasses()
+{
+	using namespace rttr;
+	if (!type::get_by_name("Entity").is_valid())
+		registration::class_<Entity>("Entity")
+			.constructor<World*>()(policy::ctor::as_raw_ptr)
+			.property("ID", &Entity::m_uiID);
+	if (!type::get_by_name("Component").is_valid())
+		registration::class_<Component>("Component").constructor<Entity*>()(policy::ctor::as_raw_ptr);
+	if (!type::get_by_name("Transform").is_valid())
+		registration::class_<Transform>("Transform")
+			.constructor<Entity*>()(policy::ctor::as_raw_ptr)
+			.property("World Position", &Transform::GetPosition, &Transform::SetWorldPosition)
+			.property("Local Position", &Transform::GetLocalPosition, &Transform::SetLocalPosition);
+	registration::class_<FuzzEntity>("FuzzEntity")
+		.constructor<World*>()(policy::ctor::as_raw_ptr)
+		.property("Other", &FuzzEntity::m_pOther)
+		.property("Part", &FuzzEntity::m_pPart)
+		.property("Friends", &FuzzEntity::m_Friends);
+	registration::class_<FuzzComponent>("FuzzComponent")
+		.constructor<Entity*>()(policy::ctor::as_raw_ptr)
+		.property("Speed", &FuzzComponent::m_fSpeed)
+		.property("Goal", &FuzzComponent::m_pGoal);
+	return true;
+}
+
+void TearDown(World& world)
+{
+	for (std::vector<Entity*>* pList : {&world.m_Entities, &world.m_EntitiesToAdd})
+	{
+		for (Entity* pEntity : *pList)
+			delete pEntity;
+		pList->clear();
+	}
+	delete world.m_pPhysicsSystem;
+	delete world.m_pAudioSystem;
+	world.m_pPhysicsSystem = nullptr;
+	world.m_pAudioSystem = nullptr;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
+{
+	static const bool s_bRegistered = RegisterClasses();
+	(void)s_bRegistered;
+	Logger logger;
+	Settings settings;
+	JsonSerializer serializer(&settings, &logger);
+
+	rapidjson::Document document;
+	document.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(pData), uiSize);
+	if (document.HasParseError())
+		return 0;
+
+	World world(nullptr);
+	if (serializer.ParseWorld(&world, document))
+	{
+		// What the world's first PreTick does with a loaded file: activate, then connect references.
+		world.PreTick();
+		serializer.ResolveReferences(&world);
+	}
+	TearDown(world);
+	return 0;
+}
