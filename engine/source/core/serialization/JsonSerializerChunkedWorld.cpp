@@ -25,6 +25,7 @@ namespace
 {
 // Bounds that keep a hostile file from making us allocate without limit.
 constexpr uint64_t s_uiMaxGridCells = uint64_t(1) << 27;     // resident physics grid (2 GiB of cells)
+constexpr uint64_t s_uiMaxChunkCells = uint64_t(1) << 24;    // one chunk (256 MiB of cells)
 constexpr uint64_t s_uiMaxChunkCount = uint64_t(1) << 16;    // chunks in one world
 constexpr uint32_t s_uiMaxGridAxis = 65535;                  // integrity positions are 16-bit per axis
 constexpr uint32_t s_uiMaxParticles = JsonSerializer::s_uiMaxWorldParticles;
@@ -135,6 +136,8 @@ std::string CheckChunkedLayout(const rapidjson::Value& root, ChunkedLayout& layo
 		return "\"ChunkGrid\" holds more than " + std::to_string(s_uiMaxChunkCount) + " chunks";
 	const uint64_t uiGridX = uint64_t(std::min(layout.chunkGrid.x, 3u)) * layout.chunkSize.x;
 	const uint64_t uiGridZ = uint64_t(std::min(layout.chunkGrid.y, 3u)) * layout.chunkSize.y;
+	if (uint64_t(layout.chunkSize.x) * layout.uiHeight * layout.chunkSize.y > s_uiMaxChunkCells)
+		return "a chunk holds more than " + std::to_string(s_uiMaxChunkCells) + " cells";
 	if (uiGridX > s_uiMaxGridAxis || uiGridZ > s_uiMaxGridAxis || uiGridX * layout.uiHeight * uiGridZ > s_uiMaxGridCells)
 		return "the resident chunk window is too large";
 	if (uint64_t(layout.chunkGrid.x) * layout.chunkSize.x > 0xffffffffu || uint64_t(layout.chunkGrid.y) * layout.chunkSize.y > 0xffffffffu)
@@ -211,7 +214,8 @@ void JsonSerializer::CreateFlatChunkSystem(World* pWorld, const glm::uvec2& worl
 	const uint32_t uiRows = std::clamp(worldSize.y / s_uiFlatChunk, 1u, 256u);
 	const glm::uvec3 chunkSize(s_uiFlatChunk, 128, s_uiFlatChunk);
 
-	// The grid must be exactly the resident window of chunks; a "GridSize" that is not gets a grid that is.
+	// The grid must be exactly the resident window of chunks; a "GridSize" that is not gets a grid that is
+	// (its height is kept). Not an error: flat worlds were made before chunks existed.
 	const VoxelGrid& grid = pPhysics->m_VoxelGrid;
 	const uint32_t uiWindowX = std::min(uiColumns, 3u);
 	const uint32_t uiWindowZ = std::min(uiRows, 3u);
@@ -219,10 +223,6 @@ void JsonSerializer::CreateFlatChunkSystem(World* pWorld, const glm::uvec2& worl
 	    grid.m_Size.x != uiWindowX * s_uiFlatChunk || grid.m_Size.z != uiWindowZ * s_uiFlatChunk)
 	{
 		const glm::vec3 gridSize(float(uiWindowX * s_uiFlatChunk), float(std::max(grid.m_Size.y, 1u)), float(uiWindowZ * s_uiFlatChunk));
-		if (m_pLogger)
-			m_pLogger->Log(LL_WARNING, "JsonSerializer",
-				"Flat world grid resized to whole chunks: " + std::to_string(int(gridSize.x)) + " x " +
-					std::to_string(int(gridSize.y)) + " x " + std::to_string(int(gridSize.z)));
 		PhysicsSystem* pResized = new PhysicsSystem(pWorld, gridSize, grid.m_uiVoxelSize, pPhysics->m_uiMaxParticles, chunkSize);
 		delete pPhysics;
 		pWorld->m_pPhysicsSystem = pResized;

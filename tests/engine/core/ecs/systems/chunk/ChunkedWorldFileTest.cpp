@@ -134,6 +134,16 @@ TEST_F(ChunkedWorldFile, MalformedFilesAreRejectedBeforeAnythingIsBuilt)
 		{"zero columns", set("/World/ChunkData/ChunkGrid/0", 0)},
 		{"negative chunk size", set("/World/ChunkData/ChunkSize/1", -16)},
 		{"huge chunks", set("/World/ChunkData/ChunkSize/0", 60000)},
+		{"one huge chunk", Edit([](rapidjson::Document& d) {
+			 // One chunk of 2048 x 8 x 2048 cells: a small window, but too large a chunk.
+			 rapidjson::Pointer("/World/ChunkData/ChunkSize/0").Set(d, 2048);
+			 rapidjson::Pointer("/World/ChunkData/ChunkSize/1").Set(d, 2048);
+			 rapidjson::Pointer("/World/ChunkData/ChunkGrid/0").Set(d, 1);
+			 rapidjson::Pointer("/World/ChunkData/ChunkGrid/1").Set(d, 1);
+			 rapidjson::Value& chunks = d["World"]["ChunkData"]["Chunks"];
+			 while (chunks.Size() > 1)
+				 chunks.PopBack();
+		 })},
 		{"huge world", set("/World/ChunkData/ChunkGrid/0", 1000000)},
 		{"no camera chunk", erase("/World/ChunkData/CameraChunkIndex")},
 		{"too few chunks", erase("/World/ChunkData/Chunks/7")},
@@ -151,6 +161,7 @@ TEST_F(ChunkedWorldFile, MalformedFilesAreRejectedBeforeAnythingIsBuilt)
 		EXPECT_EQ(m_pWorld->m_pChunkSystem, nullptr) << c.szName;
 	}
 	EXPECT_TRUE(LoggedError("Chunked world rejected: \"Chunks\" holds 7 chunks"));
+	EXPECT_TRUE(LoggedError("Chunked world rejected: a chunk holds more than"));
 }
 
 TEST_F(ChunkedWorldFile, DeeplyNestedEntitiesAreRefused)
