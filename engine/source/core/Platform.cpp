@@ -5,10 +5,18 @@
 #include "core/platform/input/InputCodes.h"
 #include "core/platform/input/InputContextNew.h"
 #include "core/platform/rendering/EGLRenderContext.h"
+#include "core/platform/rendering/dx12/DX12RenderContext.h"
 #include "core/platform/window/windows/WINWindowContext.h"
+#include "editor/imgui/DXImContext.h"
+#include "editor/imgui/GLImContext.h"
+#include "editor/imgui/W32ImPlatform.h"
+#include "win32/NativeWindow.h"
+#include "win32/PerformanceCounter.h"
 
+#include <SDL2/SDL.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +70,16 @@ void FillImguiKeyMap(ImGuiIO& io)
 	io.KeyMap[ImGuiKey_X] = 56;
 	io.KeyMap[ImGuiKey_Y] = 57;
 	io.KeyMap[ImGuiKey_Z] = 58;
+}
+
+// Direct3D 12 presents through a Vulkan surface on the window; the headless video drivers have none.
+bool WindowTakesVulkan(WindowContext* pWindowContext, std::string& sDriver)
+{
+	const char* pDriver = SDL_GetCurrentVideoDriver();
+	sDriver = pDriver ? pDriver : "none";
+	w32::HWND* phWnd = static_cast<w32::HWND*>(pWindowContext->GetNativeHandle());
+	const w32::HWND hWnd = phWnd ? *phWnd : nullptr;
+	return hWnd && hWnd->pWindow && (SDL_GetWindowFlags(hWnd->pWindow) & SDL_WINDOW_VULKAN) != 0;
 }
 } // namespace
 
@@ -125,7 +143,14 @@ void Platform::Initialize()
 	if (!pWindowContext->CreateAppWindow())
 		StopStartUp("The application window could not be created");
 
-	// 2.5 The overlay's platform back end is built here with the overlay.
+	// 2.5 The overlay's platform back end: the counter's frequency and value, and the window.
+	W32ImPlatform* pImPlatform = new W32ImPlatform();
+	int64_t iFrequency = 0;
+	int64_t iCounter = 0;
+	tes::win32::QueryPerformanceFrequency(&iFrequency);
+	tes::win32::QueryPerformanceCounter(&iCounter);
+	W32ImPlatform::SetTiming(iFrequency, iCounter);
+	W32ImPlatform::SetWindow(*static_cast<w32::HWND*>(m_pWindowContext->GetNativeHandle()));
 
 	// 2.6 Working directory.
 	std::error_code error;
@@ -133,16 +158,37 @@ void Platform::Initialize()
 	m_sWorkingDirectory = error ? std::string() : NormalizeWorkingDirectory(currentPath.string());
 
 	// 3. Render kind. Direct3D 12 initializes the window, the render context, then input; the OpenGL kinds the
-	// window, input, then the render context. Until the Direct3D 12 context is built here, both use the context
-	// that draws nothing.
-	if (eRender == RA_DIRECTX12)
+	// window, input, then the render context. Direct3D 12 needs a window it can present to: without one (the
+	// headless video drivers) start-up logs it and goes on with the context that draws nothing.
+	ImContext* pImContext = nullptr;
+	std::string sDriver;
+	const bool bDirect3D = eRender == RA_DIRECTX12 && WindowTakesVulkan(m_pWindowContext, sDriver);
+	if (eRender == RA_DIRECTX12 && !bDirect3D)
+	{
+		// The headless drivers are a deliberate choice (tests, servers): a note on stderr. A real display
+		// without Vulkan is a problem worth a log line.
+		const std::string sMessage = "Direct3D 12 needs a window that Vulkan can draw into (video driver \"" + sDriver +
+									 "\"); the render context draws nothing";
+		if (sDriver == "offscreen" || sDriver == "dummy")
+			std::fprintf(stderr, "%s\n", sMessage.c_str());
+		else
+			logger.Log(LL_WARNING, "Platform", sMessage);
+	}
+	if (bDirect3D)
 	{
 		w32::CoInitializeEx(nullptr, 0);
-		m_pRenderContext = new EGLRenderContext(this);
+		DX12RenderContext* pRenderContext = new DX12RenderContext(this);
+		pRenderContext->m_uiDesktopWidth = uint32_t(std::max(1, w32::GetSystemMetrics(w32::SM_CXSCREEN)));
+		pRenderContext->m_uiDesktopHeight = uint32_t(std::max(1, w32::GetSystemMetrics(w32::SM_CYSCREEN)));
+		m_pRenderContext = pRenderContext;
 		w32::CoUninitialize();
 		m_pWindowContext->Initialize();
 		m_pRenderContext->Initialize(&settings);
 		m_pInputContext->Initialize(m_pWindowContext);
+		DXImContext* pDXImContext = new DXImContext(pRenderContext);
+		pDXImContext->Setup(pRenderContext->m_pDevice, d3d12::DXGI_FORMAT_R8G8B8A8_UNORM, 2, 5000, 10000);
+		pDXImContext->AttachTo(pRenderContext);
+		pImContext = pDXImContext;
 	}
 	else
 	{
@@ -150,6 +196,7 @@ void Platform::Initialize()
 		m_pWindowContext->Initialize();
 		m_pInputContext->Initialize(m_pWindowContext);
 		m_pRenderContext->Initialize(&settings);
+		pImContext = new GLImContext(m_pRenderContext);
 	}
 
 	// 4. Audio kind (only FMOD passes the check above).
@@ -158,7 +205,10 @@ void Platform::Initialize()
 	m_pAudioContext = pAudioContext;
 	m_pAudioContext->Initialize();
 
-	// 5. The overlay's back ends join m_ImguiSystem here with the overlay.
+	// 5. The overlay driver.
+	m_ImguiSystem.m_pContext = pImContext;
+	m_ImguiSystem.m_pRenderContext = m_pRenderContext;
+	m_ImguiSystem.m_pPlatform = pImPlatform;
 
 	// 6. The Dear ImGui context: no ini file (the overlay saves no layout), the engine's key codes.
 	IMGUI_CHECKVERSION();
@@ -181,7 +231,16 @@ void Platform::Shutdown()
 			gamePad.Shutdown();
 	}
 
-	// 2. The overlay's back ends are released here with the overlay.
+	// 2. The overlay's back ends.
+	if (m_ImguiSystem.m_pContext)
+	{
+		m_ImguiSystem.m_pContext->Shutdown();
+		delete m_ImguiSystem.m_pContext;
+		m_ImguiSystem.m_pContext = nullptr;
+	}
+	delete m_ImguiSystem.m_pPlatform;
+	m_ImguiSystem.m_pPlatform = nullptr;
+	m_ImguiSystem.m_pRenderContext = nullptr;
 
 	// 3.
 	if (m_pImguiContext)

@@ -6,9 +6,11 @@
 // - Initialize chooses each implementation from the settings' platform, render and audio kinds; a kind with no
 //   implementation is a fatal configuration error: a message on stderr and the process exits with code 1, before
 //   anything is built. A window that cannot be created stops start-up the same way.
-// - PT_WINDOWS builds the WINWindowContext ("TessarynWindow"); RA_OPENGL and RA_OPENGLES build the
-//   EGLRenderContext, which draws nothing (RA_DIRECTX12 uses it too until its own context is built here);
-//   AA_FMOD builds the FMODContext. Input is initialized with the window.
+// - PT_WINDOWS builds the WINWindowContext ("TessarynWindow"); RA_DIRECTX12 builds the DX12RenderContext with
+//   the DXImContext overlay back end when the window takes a Vulkan surface, else (headless video drivers) it
+//   logs a warning and falls back to the EGLRenderContext; RA_OPENGL and RA_OPENGLES build the EGLRenderContext,
+//   which draws nothing, with the GLImContext. AA_FMOD builds the FMODContext. Input is initialized with the
+//   window. The overlay's platform back end is the W32ImPlatform.
 // - The frame timer runs in variable mode with the "FrameLimit" period, the fixed-step timer in fixed mode with
 //   the "FixedTimeStep" period (a period below one tick is raised to one tick, with a warning).
 // - Initialize also creates the Dear ImGui context (no ini file, the engine's key codes in its key map).

@@ -232,6 +232,25 @@ std::string GetClipboardText();
 bool RegisterRawInputDevices(const RAWINPUTDEVICE* pDevices, UINT uiCount, UINT uiSize);
 std::vector<RAWINPUTDEVICE> GetRegisteredRawInputDevices();
 
+// What the debug overlay's back end asks of the desktop. Key state: the high bit of the result is set while
+// the virtual key is down (VK_SHIFT, VK_CONTROL, VK_MENU follow the modifier state). The active window is the
+// one with keyboard focus (null when none). Cursors: IDC_* identifiers; SetCursor(nullptr) hides the cursor.
+using HCURSOR = uintptr_t;
+constexpr uintptr_t IDC_ARROW = 32512;
+constexpr uintptr_t IDC_IBEAM = 32513;
+constexpr uintptr_t IDC_SIZENWSE = 32642;
+constexpr uintptr_t IDC_SIZENESW = 32643;
+constexpr uintptr_t IDC_SIZEWE = 32644;
+constexpr uintptr_t IDC_SIZENS = 32645;
+constexpr uintptr_t IDC_SIZEALL = 32646;
+constexpr uintptr_t IDC_HAND = 32649;
+int16_t GetKeyState(int iVirtualKey);
+HWND GetActiveWindow();
+bool ClientToScreen(HWND hWnd, POINT* pPoint);
+bool ScreenToClient(HWND hWnd, POINT* pPoint);
+HCURSOR LoadCursor(void* hInstance, uintptr_t uiCursorName);
+HCURSOR SetCursor(HCURSOR hCursor);
+
 // Thread COM use (counted; nothing else to do on this platform).
 long CoInitializeEx(void* pReserved, uint32_t uiFlags);
 void CoUninitialize();

@@ -116,8 +116,13 @@ HWND CreateWindowEx(uint32_t, const char* pClassName, const char* pTitle, uint32
 	pWindow->sTitle = pTitle ? pTitle : "";
 	pWindow->pProc = itClass->second.lpfnWndProc;
 	pWindow->uiStyle = uiStyle;
+	// Windows that a Vulkan surface can draw into when the video driver allows it (the Direct3D 12 layer
+	// presents there); the headless drivers have no Vulkan and get a plain window.
 	pWindow->pWindow = SDL_CreateWindow(pWindow->sTitle.c_str(), iX, iY, iClientWidth, iClientHeight,
-		SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+		SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_VULKAN);
+	if (pWindow->pWindow == nullptr)
+		pWindow->pWindow = SDL_CreateWindow(pWindow->sTitle.c_str(), iX, iY, iClientWidth, iClientHeight,
+			SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
 	if (pWindow->pWindow == nullptr)
 	{
 		OutputDebugStringA((std::string("SDL window creation failed: ") + SDL_GetError() + "\n").c_str());

@@ -11,6 +11,7 @@
 #include "core/ecs/systems/ScriptSystem.h"
 #include "core/ecs/systems/chunk/ChunkSystem.h"
 #include "core/ecs/systems/physics/PhysicsSystem.h"
+#include "core/ecs/systems/render/RenderSystem.h"
 #include "core/platform/input/InputContextNew.h"
 
 #include <algorithm>
@@ -62,6 +63,7 @@ void World::PreLoad()
 		m_Systems.push_back(m_pPhysicsSystem);
 	if (m_pChunkSystem)
 		m_Systems.push_back(m_pChunkSystem);
+	m_pRenderSystem = new RenderSystem(this);
 }
 
 void World::Initialize()
@@ -80,6 +82,7 @@ void World::Initialize()
 		m_Systems.push_back(m_pAudioSystem);
 		m_pChunkSystem = new ChunkSystem(this, {}, glm::uvec2(256, 256), glm::uvec2(256, 256));
 		m_Systems.push_back(m_pChunkSystem);
+		m_pRenderSystem = new RenderSystem(this);
 	}
 
 	if (!m_pMainCamera)
@@ -96,9 +99,14 @@ void World::Initialize()
 	if (m_pRenderSystem)
 		m_pRenderSystem->Initialize();
 
-	// A ground texture from the world file goes to the chunk system, then the render system once it exists.
-	if (!m_sGroundTexture.empty() && m_pChunkSystem)
-		m_pChunkSystem->ApplyGroundTexture(m_sGroundTexture);
+	// A ground texture from the world file goes to the chunk system, then the render system.
+	if (!m_sGroundTexture.empty())
+	{
+		if (m_pChunkSystem)
+			m_pChunkSystem->ApplyGroundTexture(m_sGroundTexture);
+		if (RenderSystem* pRenderSystem = dynamic_cast<RenderSystem*>(m_pRenderSystem))
+			pRenderSystem->ApplyGroundTexture(m_sGroundTexture);
+	}
 }
 
 void World::Unload()
@@ -142,14 +150,16 @@ void World::Resume()
 {
 	m_pApplication->GetJobManager().ResumeJobGroup(m_iJobGroupId);
 	m_OnResumed.Broadcast(this);
-	// Clearing the render system's fade-out flag belongs here once the render system exists.
+	if (RenderSystem* pRenderSystem = dynamic_cast<RenderSystem*>(m_pRenderSystem))
+		pRenderSystem->m_bFadeOut = false;
 	if (m_pMainCamera)
 		m_pMainCamera->m_bProjectionChanged = true;
 }
 
 void World::Render(const GameTimer& timer)
 {
-	// The render system's per-frame render runs here once the renderer exists.
+	if (RenderSystem* pRenderSystem = dynamic_cast<RenderSystem*>(m_pRenderSystem))
+		pRenderSystem->Render();
 }
 
 void World::AddEntity(Entity* pEntity)

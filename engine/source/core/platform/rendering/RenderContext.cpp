@@ -7,6 +7,8 @@
 #include "core/platform/rendering/managers/TextureManager.h"
 #include "core/platform/window/WindowContext.h"
 
+#include <algorithm>
+
 RenderContext::~RenderContext() {
 	// The settings outlive the context; leave no listener behind that points at it.
 	if ( m_pSettings ) m_pSettings->m_OnFullscreenChanged.Unsubscribe( this );
@@ -42,6 +44,24 @@ void RenderContext::SubmitAABB( AABBData& box ) {
 	box.m_fDistance = glm::distance( box.m_vCenter, cameraInGrid );
 	m_AABBs.push_back( box );
 }
+
+void RenderContext::SortAABBs() {
+	std::sort( m_AABBs.begin(), m_AABBs.end(), []( const AABBData& a, const AABBData& b ) { return a.m_fDistance < b.m_fDistance; } );
+}
+
+bool RenderContext::ResizeVoxelData( const glm::uvec3& gridSize ) {
+	m_GridSize = gridSize;
+	const size_t uiCount = size_t( gridSize.x ) * gridSize.y * gridSize.z;
+	const bool bResized = uiCount != m_CpuVoxelData.size();
+	if ( bResized ) {
+		m_CpuVoxelData.assign( uiCount, 0u );
+		m_bVoxelDataDirty = true;
+	}
+	m_pVoxelData = m_CpuVoxelData.empty() ? nullptr : m_CpuVoxelData.data();
+	return bResized;
+}
+
+void RenderContext::ClearVoxelData() { std::fill( m_CpuVoxelData.begin(), m_CpuVoxelData.end(), 0u ); }
 
 bool RenderContext::ResizeBase( unsigned uiWidth, unsigned uiHeight ) {
 	if ( uiWidth == m_uiRenderWidth && uiHeight == m_uiRenderHeight ) return false;

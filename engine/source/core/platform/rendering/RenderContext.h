@@ -42,6 +42,8 @@ public:
 	// Frame start: empties the box list; the sprite list is kept.
 	virtual void Clear() { m_AABBs.clear(); }
 	virtual void ClearSprites() { m_Sprites.clear(); }
+	// Orders this frame's boxes nearest first (not stable).
+	void SortAABBs();
 	// Records and submits the frame; true when a display frame was submitted. The base draws nothing.
 	virtual bool Present() { return false; }
 	// Stores the size and notifies m_OnResize with the scaled size and delta; false when unchanged.
@@ -50,6 +52,11 @@ public:
 	virtual void LoadTexture( TextureReference* pTexture ) {}
 	// Waits for the GPU, then gives the texture's slot back.
 	virtual void UnloadTexture( TextureReference* pTexture ) {}
+	// Sizes the render grid for X x Y x Z cells (zero-filled) and points m_pVoxelData at the half the engine
+	// writes; false when the size was unchanged (contents kept). The base keeps one CPU-side grid.
+	virtual bool ResizeVoxelData( const glm::uvec3& gridSize );
+	// Zeroes every half of the render grid.
+	virtual void ClearVoxelData();
 
 	void SetFade( float fFade ) { m_fFade = fFade; }
 	// Copies the camera's matrices into m_CameraData and clears its projection-changed flag.
@@ -82,6 +89,9 @@ public:
 	uint32_t m_uiDesktopHeight = 1;
 	float m_fRenderScale = 1.0f;
 	bool m_bVoxelDataDirty = true;
+	// Set by the render system after it wrote the grid: the next voxel frame copies the half the engine
+	// writes into the half the GPU reads, so baked models appear without a chunk flip.
+	bool m_bPublishVoxelData = false;
 
 protected:
 	// Render size from the settings and the window; shared by every kind's Initialize.
@@ -91,4 +101,5 @@ protected:
 
 	std::vector<AABBData> m_AABBs;
 	std::vector<SpriteData> m_Sprites;
+	std::vector<uint32_t> m_CpuVoxelData;
 };

@@ -9,6 +9,7 @@
 #include "core/ecs/systems/chunk/ChunkSystem.h"
 #include "core/ecs/systems/physics/Collider.h"
 #include "core/ecs/systems/physics/PhysicsSystem.h"
+#include "core/ecs/systems/render/VoxRenderer.h"
 #include "core/serialization/JsonSerializer.h"
 
 #include <algorithm>
@@ -33,9 +34,15 @@ void Chunk::FindEntitiesInChunk(const std::vector<Entity*>& candidates, EntityLi
 		bool bMayDelete = true;
 		if (pEntity->IsStatic())
 		{
-			// Model bounds join here with the model renderer; a box collider widens the box along x and z.
+			// The model's world box, widened along x and z by a box collider.
 			glm::vec3 boxMin(0.0f);
 			glm::vec3 boxMax(0.0f);
+			if (VoxRenderer* pRenderer = pEntity->GetComponent<VoxRenderer>())
+			{
+				const AABB bounds = pRenderer->GetWorldBounds();
+				boxMin = bounds.m_Min;
+				boxMax = bounds.m_Max;
+			}
 			if (BoxCollider* pCollider = pEntity->GetComponent<BoxCollider>())
 			{
 				const glm::vec3 colliderMin = pCollider->GetMin();
@@ -151,18 +158,35 @@ void Chunk::UpdateEntities()
 
 void Chunk::MarkForceRebake(Entity* pEntity, bool bFlag)
 {
-	// The model renderer's force-rebake flag is set here once voxel models exist; the walk is the contract.
 	if (!pEntity)
 		return;
+	if (bFlag)
+	{
+		if (VoxRenderer* pRenderer = pEntity->GetComponent<VoxRenderer>())
+			pRenderer->m_bForceRebake = true;
+	}
 	for (Entity* pChild : pEntity->m_Children)
 		MarkForceRebake(pChild, bFlag);
 }
 
 void Chunk::MarkChunkOwned(Entity* pEntity)
 {
-	// The model renderer's chunk-owned flag is set here once voxel models exist.
 	if (!pEntity)
 		return;
+	// The first component whose type is exactly VoxRenderer: its model comes back with the chunk's cells.
+	const rttr::type renderer = rttr::type::get<VoxRenderer>();
+	bool bMarked = false;
+	for (const std::vector<Component*>* pList : {&pEntity->m_Components, &pEntity->m_ComponentsToAdd})
+	{
+		for (Component* pComponent : *pList)
+		{
+			if (!bMarked && pComponent && rttr::type::get(*pComponent) == renderer)
+			{
+				static_cast<VoxRenderer*>(pComponent)->m_bChunkOwned = true;
+				bMarked = true;
+			}
+		}
+	}
 	for (Entity* pChild : pEntity->m_Children)
 		MarkChunkOwned(pChild);
 }

@@ -1,6 +1,7 @@
 #include "core/platform/rendering/dx12/DX12RenderContext.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "core/Application.h"
 #include "core/Platform.h"
@@ -263,6 +264,13 @@ bool DX12RenderContext::ResizeVoxelData( const glm::uvec3& gridSize ) {
 	return bResized;
 }
 
+void DX12RenderContext::ClearVoxelData() {
+	const size_t uiBytes = size_t( m_pVoxelDataMapper->GetElementCount() ) * m_pVoxelDataMapper->GetElementSize();
+	for ( uint32_t uiHalf = 0; uiHalf < 2 && uiBytes > 0; ++uiHalf ) {
+		if ( uint32_t* pHalf = m_pVoxelDataMapper->GetCpuAddress( uiHalf ) ) std::memset( pHalf, 0, uiBytes );
+	}
+}
+
 void DX12RenderContext::WaitForGpu() {
 	for ( auto& [sName, pEngine] : m_Engines ) pEngine->WaitForCompletion();
 }
@@ -332,6 +340,13 @@ bool DX12RenderContext::RecordFrame() {
 		// Camera data is shared with the display passes, which are idle after the copy's wait.
 		UploadCameraData();
 		if ( m_bVoxelDataDirty ) {
+			// No voxel frame runs now, so the half the GPU reads may take the engine's writes.
+			if ( m_bPublishVoxelData ) {
+				const size_t uiBytes = size_t( m_pVoxelDataMapper->GetElementCount() ) * m_pVoxelDataMapper->GetElementSize();
+				uint32_t* pGpuHalf = m_pVoxelDataMapper->GetCpuAddress( m_pVoxelDataMapper->GetGpuHalf() );
+				if ( uiBytes > 0 && pGpuHalf && m_pVoxelData && pGpuHalf != m_pVoxelData ) std::memcpy( pGpuHalf, m_pVoxelData, uiBytes );
+				m_bPublishVoxelData = false;
+			}
 			DXBuffer* pAABBData = GetBuffer( "AABB Data" );
 			pAABBData->Reset();
 			pAABBData->SetData( m_AABBs.data(), sizeof( AABBData ), uint32_t( m_AABBs.size() ) );

@@ -39,7 +39,8 @@ public:
 	void UnloadTexture( TextureReference* pTexture ) override;
 
 	// Sizes the "Voxel Data Mapper" for a render grid of this size (zero-filled); false when unchanged.
-	bool ResizeVoxelData( const glm::uvec3& gridSize );
+	bool ResizeVoxelData( const glm::uvec3& gridSize ) override;
+	void ClearVoxelData() override;
 	// Builds buffers, samplers, mappers, shaders and passes (called by Initialize).
 	void CreatePipeline();
 

@@ -1,0 +1,209 @@
+#include "core/ecs/systems/pathfinding/navigation/Pathfinder.h"
+
+#include "core/GameTimer.h"
+#include "core/ecs/Entity.h"
+#include "core/ecs/Transform.h"
+#include "core/ecs/systems/pathfinding/grid/PathfindingChunkGrid.h"
+#include "core/ecs/systems/pathfinding/grid/PathfindingNode.h"
+#include "core/ecs/systems/pathfinding/navigation/ContinuumCrowdsGroup.h"
+#include "core/ecs/systems/physics/Collider.h"
+#include "core/ecs/systems/physics/PhysicsBody.h"
+
+#include <cassert>
+#include <cmath>
+
+namespace pathfinding
+{
+SteeringResult ComputeSteering(const SteeringInput& input)
+{
+	SteeringResult result;
+	glm::vec3 desired(input.m_vFieldVelocity.x + input.m_vOffset.x, 0.0f, input.m_vFieldVelocity.y + input.m_vOffset.y);
+	if (!input.m_bCanMoveDiagonal)
+	{
+		if (std::fabs(desired.x) > std::fabs(desired.z))
+			desired.z = 0.0f;
+		else
+			desired.x = 0.0f;
+	}
+	if (input.m_bHasBody)
+		desired = input.m_vBodyVelocity + (desired - input.m_vBodyVelocity) * input.m_fPathSmoothing;
+	if (input.m_bClipBodyVelocity)
+		desired = input.m_vBodyVelocity;
+
+	const bool(&open)[4] = input.m_Links.m_bOpen;
+	if (!open[0] && desired.z > 0.0f)
+		desired.z = 0.0f;
+	if (!open[2] && desired.z < 0.0f)
+		desired.z = 0.0f;
+	if (!open[1] && desired.x > 0.0f)
+		desired.x = 0.0f;
+	if (!open[3] && desired.x < 0.0f)
+		desired.x = 0.0f;
+
+	if (input.m_bClipBodyVelocity)
+	{
+		result.m_bBodyClipped = true;
+		result.m_vBodyVelocity = desired;
+	}
+
+	const bool bFieldMoves = input.m_vFieldVelocity.x != 0.0f || input.m_vFieldVelocity.y != 0.0f;
+	const float fLengthSquared = glm::dot(desired, desired);
+	if (bFieldMoves && fLengthSquared > 0.0f && std::isfinite(fLengthSquared))
+	{
+		const float fMin = input.m_fMinVelocity;
+		const float fMax = input.m_fMaxVelocity;
+		if (fLengthSquared < fMin * fMin)
+			desired = desired / std::sqrt(fLengthSquared) * fMin;
+		const float fNewLengthSquared = glm::dot(desired, desired);
+		if (fNewLengthSquared > fMax * fMax)
+			desired = desired / std::sqrt(fNewLengthSquared) * fMax;
+		result.m_bDesiredSet = true;
+		result.m_vDesired = desired;
+	}
+	return result;
+}
+
+float ComputeGroundCorrection(float fPositionY, float fHalfHeight, float fNodeHeight, float fMaxStepUp, float fDeltaTime)
+{
+	const float fBottom = fPositionY - fHalfHeight;
+	const float fRest = fNodeHeight + fHalfHeight - fPositionY;
+	if (fBottom < fNodeHeight)
+		return 4.0f * fDeltaTime * std::fabs(fPositionY - (fHalfHeight + fNodeHeight)) * fRest;
+	if (fBottom > fNodeHeight + fMaxStepUp)
+		return (fNodeHeight + fMaxStepUp) - fBottom - 1.0f;
+	return 2.0f * fDeltaTime * fRest;
+}
+
+Pathfinder::Pathfinder(Entity* pOwner) : BehaviorScript(pOwner) {}
+
+Pathfinder::~Pathfinder()
+{
+	if (m_pPathfinderGroup)
+		m_pPathfinderGroup->RemovePathfinder(this);
+}
+
+void Pathfinder::Start()
+{
+	if (!m_pPathfinderGroup)
+		return;
+	m_pPathfinderGroup->AddPathfinder(this);
+	if (m_pPathfinderGroup->m_bStarted)
+		Refresh();
+}
+
+void Pathfinder::PostTick(float fDeltaTime)
+{
+	if (m_pPathfinderGroup && m_pPathfinderGroup->GetGrid())
+		Refresh();
+}
+
+namespace
+{
+// True when the component is still listed by the entity (active, queued for removal or for adding).
+bool IsListed(const Entity& entity, const Component* pComponent)
+{
+	for (const std::vector<Component*>* pList : {&entity.m_Components, &entity.m_ComponentsToRemove, &entity.m_ComponentsToAdd})
+	{
+		for (const Component* pListed : *pList)
+		{
+			if (pListed == pComponent)
+				return true;
+		}
+	}
+	return false;
+}
+
+// A listed component is alive, so reading its dynamic type is safe; the same type means the cached pointer
+// still answers the lookup.
+template <typename T>
+T* CachedLookup(const Entity& entity, Component*& pCached, const std::type_info*& pCachedType)
+{
+	if (pCached && IsListed(entity, pCached) && typeid(*pCached) == *pCachedType)
+		return static_cast<T*>(pCached);
+	T* pFound = entity.GetComponentAll<T>();
+	pCached = pFound;
+	pCachedType = pFound ? &typeid(*pCached) : nullptr;
+	return pFound;
+}
+} // namespace
+
+PhysicsBody* Pathfinder::FindBody() const
+{
+	return CachedLookup<PhysicsBody>(*GetOwner(), m_pCachedBody, m_pCachedBodyType);
+}
+
+BoxCollider* Pathfinder::FindCollider() const
+{
+	return CachedLookup<BoxCollider>(*GetOwner(), m_pCachedCollider, m_pCachedColliderType);
+}
+
+void Pathfinder::Refresh()
+{
+	if (!m_pPathfinderGroup || !m_pPathfinderGroup->GetGrid())
+		return;
+	assert(GetOwner() && "GetOwner()");
+	if (m_pPathfinderGroup->GetGrid()->m_iPhase == 0)
+		return;
+	Entity* pOwner = GetOwner();
+	m_vCachedPosition = pOwner->GetTransform()->GetPosition();
+	PhysicsBody* pBody = FindBody();
+	m_vCachedVelocity = pBody ? pBody->m_Velocity : glm::vec3(0.0f);
+	BoxCollider* pCollider = FindCollider();
+	m_vCachedHalfSize = pCollider ? pCollider->m_vHalfSize : glm::vec3(0.0f);
+}
+
+void Pathfinder::FixedTick(const GameTimer& timer)
+{
+	if (!m_bFindPath || !m_pPathfinderGroup || !m_pPathfinderGroup->GetGrid())
+		return;
+	ContinuumCrowdsGroup* pGroup = m_pPathfinderGroup;
+	const glm::vec3 p = m_vCachedPosition;
+	glm::vec2 fieldVelocity(0.0f);
+	float fHeight = 0.0f;
+	PathfindingNode* pNode = nullptr;
+	pGroup->SampleField(fieldVelocity, fHeight, &pNode, this);
+	if (!pNode)
+	{
+		m_bOnField = false;
+		return;
+	}
+	m_bOnField = true;
+
+	PhysicsBody* pBody = FindBody();
+	SteeringInput input;
+	input.m_vFieldVelocity = fieldVelocity;
+	input.m_vOffset = m_vOffset;
+	input.m_bCanMoveDiagonal = m_bCanMoveDiagonal;
+	input.m_bHasBody = pBody != nullptr;
+	input.m_vBodyVelocity = pBody ? pBody->m_Velocity : glm::vec3(0.0f);
+	input.m_fPathSmoothing = pGroup->GetPathSmoothing();
+	input.m_bClipBodyVelocity = m_bKeepOnGrid && !m_bApplyVelocity && pBody;
+	for (int d = 0; d < 4; ++d)
+	{
+		const NodeLink& link = pNode->m_Links[d];
+		input.m_Links.m_bOpen[d] = link.IsLinked() && !(link.GetHeightDelta() > pGroup->m_fMaxStepUpHeight);
+	}
+	input.m_fMinVelocity = m_fMinVelocity;
+	input.m_fMaxVelocity = m_fMaxVelocity;
+
+	const SteeringResult result = ComputeSteering(input);
+	if (result.m_bBodyClipped)
+		pBody->m_Velocity = result.m_vBodyVelocity;
+	if (result.m_bDesiredSet)
+		m_vDesiredVelocity = result.m_vDesired;
+
+	if (m_bFollowGround)
+	{
+		const float fDeltaTime = static_cast<float>(timer.GetElapsedSeconds());
+		const float fDelta = ComputeGroundCorrection(p.y, m_vCachedHalfSize.y, fHeight, pGroup->m_fMaxStepUpHeight, fDeltaTime);
+		if (fDelta != 0.0f && std::isfinite(fDelta))
+			GetOwner()->GetTransform()->Translate(glm::vec3(0.0f, fDelta, 0.0f));
+	}
+
+	if (m_bApplyVelocity && pBody)
+	{
+		pBody->m_Velocity = m_vDesiredVelocity;
+		m_vCachedVelocity = m_vDesiredVelocity;
+	}
+}
+} // namespace pathfinding
