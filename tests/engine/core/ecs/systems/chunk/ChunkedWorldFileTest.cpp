@@ -40,14 +40,10 @@ protected:
 	}
 	void TearDown() override
 	{
-		if (m_pWorld->m_bSystemsCreated)
-			m_pWorld->Unload();
-		else
-		{
-			delete m_pWorld->m_pChunkSystem;
-			delete m_pWorld->m_pAudioSystem;
-			delete m_pWorld->m_pPhysicsSystem;
-		}
+		// Unload deletes what the loader made (systems and queued entities), once they are the world's.
+		if (!m_pWorld->m_bSystemsCreated)
+			m_pWorld->PreLoad();
+		m_pWorld->Unload();
 	}
 	bool Parse() { return m_App.GetJsonSerializer().ParseWorld(m_pWorld.get(), m_Document); }
 	bool LoggedError(const std::string& sStart)
