@@ -9,6 +9,7 @@
 #include "core/ecs/systems/AudioSystem.h"
 #include "core/ecs/systems/ComponentSystem.h"
 #include "core/ecs/systems/ScriptSystem.h"
+#include "core/ecs/systems/chunk/ChunkSystem.h"
 #include "core/ecs/systems/physics/PhysicsSystem.h"
 #include "core/ecs/systems/render/RenderSystem.h"
 #include "core/platform/input/InputContextNew.h"
@@ -60,6 +61,8 @@ void World::PreLoad()
 		m_Systems.push_back(m_pAudioSystem);
 	if (m_pPhysicsSystem)
 		m_Systems.push_back(m_pPhysicsSystem);
+	if (m_pChunkSystem)
+		m_Systems.push_back(m_pChunkSystem);
 	m_pRenderSystem = new RenderSystem(this);
 }
 
@@ -77,6 +80,8 @@ void World::Initialize()
 		m_Systems.push_back(m_pPhysicsSystem);
 		m_pAudioSystem = new AudioSystem(this);
 		m_Systems.push_back(m_pAudioSystem);
+		m_pChunkSystem = new ChunkSystem(this, {}, glm::uvec2(256, 256), glm::uvec2(256, 256));
+		m_Systems.push_back(m_pChunkSystem);
 		m_pRenderSystem = new RenderSystem(this);
 	}
 
@@ -94,9 +99,11 @@ void World::Initialize()
 	if (m_pRenderSystem)
 		m_pRenderSystem->Initialize();
 
-	// A ground texture from the world file goes to the chunk system (once it exists), then the render system.
+	// A ground texture from the world file goes to the chunk system, then the render system.
 	if (!m_sGroundTexture.empty())
 	{
+		if (m_pChunkSystem)
+			m_pChunkSystem->ApplyGroundTexture(m_sGroundTexture);
 		if (RenderSystem* pRenderSystem = dynamic_cast<RenderSystem*>(m_pRenderSystem))
 			pRenderSystem->ApplyGroundTexture(m_sGroundTexture);
 	}

@@ -61,8 +61,23 @@ bool IntegrityJob::RunOnce()
 	IntegrityPosition position;
 	if (m_WorkQueue.try_dequeue(position))
 	{
-		FloodFill(position);
-		m_uiFillCount.fetch_add(1);
+		{
+			GridFence::ReadScope scope(m_GridFence);
+			const uint64_t uiCloseCount = m_GridFence.GetCloseCount();
+			if (uiCloseCount != m_uiSeenCloseCount)
+			{
+				// Cells known from before the window moved name other cells now.
+				m_Grounded.clear();
+				m_Reported.clear();
+				m_uiSeenCloseCount = uiCloseCount;
+			}
+			FloodFill(position);
+		}
+		if (m_bYielded)
+			// The window is moving: the same start is filled again over the new slots.
+			m_WorkQueue.enqueue(position);
+		else
+			m_uiFillCount.fetch_add(1);
 		bWorked = true;
 	}
 	return bWorked;
@@ -70,6 +85,7 @@ bool IntegrityJob::RunOnce()
 
 void IntegrityJob::FloodFill(const IntegrityPosition& start)
 {
+	m_bYielded = false;
 	const uint64_t uiStartKey = start.Packed();
 	if (m_Grounded.count(uiStartKey) || m_Reported.count(uiStartKey))
 		return;
@@ -80,6 +96,11 @@ void IntegrityJob::FloodFill(const IntegrityPosition& start)
 	bool bGrounded = false;
 	while (!m_Stack.empty() && !m_bStop.load(std::memory_order_relaxed))
 	{
+		if (m_GridFence.ShouldYield())
+		{
+			m_bYielded = true;
+			return;
+		}
 		const IntegrityPosition pos = m_Stack.back();
 		m_Stack.pop_back();
 		const uint64_t uiKey = pos.Packed();

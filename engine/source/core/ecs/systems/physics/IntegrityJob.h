@@ -10,9 +10,13 @@
 //   that moment and islands may be stale; the consumer skips cells that are already empty.
 // - Stop (any thread, any number of times, also before Execute began) ends Execute within one fill step or one
 //   10 ms idle wait. A stopped fill reports nothing.
+// - Each fill reads the grid inside a ReadScope of m_GridFence. The chunk system closes that fence before it
+//   repoints or frees chunk cells: a fill in progress then gives up at its next step, its start is queued again
+//   and filled afresh once the fence opens, so no fill ever spans a window change.
 // - OnFinished runs on the main thread and broadcasts m_OnFinished. m_OnDeleted fires from the destructor
 //   (on the main thread, also when the job manager deletes the job unrun), so its owner can forget it.
 #include "core/Delegate.h"
+#include "core/ecs/systems/chunk/GridFence.h"
 #include "core/threading/Job.h"
 
 #include <concurrentqueue.h>
@@ -75,6 +79,8 @@ public:
 	Delegate<void(IntegrityJob*)> m_OnDeleted;
 	std::atomic<bool> m_bStop{false};
 	VoxelGrid* m_pGrid = nullptr;
+	// Closed by the chunk system around every change of the grid's chunk slots.
+	GridFence m_GridFence;
 	moodycamel::ConcurrentQueue<IntegrityPosition> m_WorkQueue;
 	moodycamel::BlockingReaderWriterQueue<std::vector<IntegrityPosition>> m_InputQueue;
 	moodycamel::ReaderWriterQueue<std::vector<IntegrityPosition>> m_OutputQueue;
@@ -91,4 +97,7 @@ private:
 	std::unordered_set<uint64_t> m_Reported;
 	std::unordered_set<uint64_t> m_Visited;
 	std::vector<IntegrityPosition> m_Stack;
+	// Set by FloodFill when it gave up for a closing fence; its start was queued again.
+	bool m_bYielded = false;
+	uint64_t m_uiSeenCloseCount = 0;
 };
