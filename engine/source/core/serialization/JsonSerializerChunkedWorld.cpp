@@ -209,20 +209,24 @@ void JsonSerializer::CreateFlatChunkSystem(World* pWorld, const glm::uvec2& worl
 		LogError("Flat world has no physics system for its chunks");
 		return;
 	}
-	// Whole 256-cell chunks, at least one and at most 256 along each axis.
-	const uint32_t uiColumns = std::clamp(worldSize.x / s_uiFlatChunk, 1u, 256u);
-	const uint32_t uiRows = std::clamp(worldSize.y / s_uiFlatChunk, 1u, 256u);
-	const glm::uvec3 chunkSize(s_uiFlatChunk, 128, s_uiFlatChunk);
+	// Whole 256-cell chunks, at least one and at most 256 along each axis; a world narrower than one chunk on an
+	// axis is one chunk of its own width there, so small scenes keep their small grids. Chunks are as high as the
+	// grid, so no cell of the grid lies past its chunk.
+	const VoxelGrid& grid = pPhysics->m_VoxelGrid;
+	const uint32_t uiChunkX = std::clamp(worldSize.x, 1u, s_uiFlatChunk);
+	const uint32_t uiChunkZ = std::clamp(worldSize.y, 1u, s_uiFlatChunk);
+	const uint32_t uiColumns = std::clamp(worldSize.x / uiChunkX, 1u, 256u);
+	const uint32_t uiRows = std::clamp(worldSize.y / uiChunkZ, 1u, 256u);
+	const glm::uvec3 chunkSize(uiChunkX, std::max(grid.m_Size.y, 1u), uiChunkZ);
 
 	// The grid must be exactly the resident window of chunks; a "GridSize" that is not gets a grid that is
 	// (its height is kept). Not an error: flat worlds were made before chunks existed.
-	const VoxelGrid& grid = pPhysics->m_VoxelGrid;
 	const uint32_t uiWindowX = std::min(uiColumns, 3u);
 	const uint32_t uiWindowZ = std::min(uiRows, 3u);
 	if (grid.m_ChunkSize != chunkSize || grid.m_uiChunksX != uiWindowX || grid.m_uiChunksZ != uiWindowZ ||
-	    grid.m_Size.x != uiWindowX * s_uiFlatChunk || grid.m_Size.z != uiWindowZ * s_uiFlatChunk)
+	    grid.m_Size.x != uiWindowX * uiChunkX || grid.m_Size.z != uiWindowZ * uiChunkZ)
 	{
-		const glm::vec3 gridSize(float(uiWindowX * s_uiFlatChunk), float(std::max(grid.m_Size.y, 1u)), float(uiWindowZ * s_uiFlatChunk));
+		const glm::vec3 gridSize(float(uiWindowX * uiChunkX), float(chunkSize.y), float(uiWindowZ * uiChunkZ));
 		PhysicsSystem* pResized = new PhysicsSystem(pWorld, gridSize, grid.m_uiVoxelSize, pPhysics->m_uiMaxParticles, chunkSize);
 		delete pPhysics;
 		pWorld->m_pPhysicsSystem = pResized;
@@ -235,6 +239,6 @@ void JsonSerializer::CreateFlatChunkSystem(World* pWorld, const glm::uvec2& worl
 		for (uint32_t x = 0; x < uiColumns; ++x)
 			chunks[int(x + uiColumns * z)] = new Chunk(pWorld->GetApplication(), pWorld, glm::ivec2(x, z), chunkSize, noEntities);
 	}
-	pWorld->m_pChunkSystem = new ChunkSystem(pWorld, std::move(chunks), glm::uvec2(s_uiFlatChunk),
-	                                         glm::uvec2(uiColumns * s_uiFlatChunk, uiRows * s_uiFlatChunk));
+	pWorld->m_pChunkSystem = new ChunkSystem(pWorld, std::move(chunks), glm::uvec2(uiChunkX, uiChunkZ),
+	                                         glm::uvec2(uiColumns * uiChunkX, uiRows * uiChunkZ));
 }

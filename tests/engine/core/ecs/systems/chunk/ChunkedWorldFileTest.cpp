@@ -202,15 +202,16 @@ TEST_F(ChunkedWorldFile, FlatWorldGetsAWholeNumberOfChunks)
 	delete m_pWorld->m_pAudioSystem;
 	delete m_pWorld->m_pPhysicsSystem;
 
-	// Smaller than one chunk: one chunk, and after initialising its only slot is filled.
+	// Smaller than one chunk: one chunk of the world's own size, and after initialising its only slot is filled.
 	m_pWorld = std::make_unique<World>(&m_App);
 	m_Document.Parse(FlatWorld("[100.5, 64, 100]").c_str());
 	ASSERT_TRUE(Parse());
-	EXPECT_EQ(m_pWorld->m_pPhysicsSystem->m_VoxelGrid.m_Size, glm::uvec3(256, 64, 256));
+	EXPECT_EQ(m_pWorld->m_pPhysicsSystem->m_VoxelGrid.m_Size, glm::uvec3(100, 64, 100));
 	m_pWorld->PreLoad();
 	m_pWorld->Initialize();
 	const VoxelGrid& small = m_pWorld->m_pPhysicsSystem->m_VoxelGrid;
 	ASSERT_EQ(small.GetChunkSlotCount(), 1u);
 	EXPECT_NE(small.m_ChunkSlots[0].load(), nullptr);
-	EXPECT_NE(small.GetVoxel(255, 63, 255), nullptr);
+	EXPECT_NE(small.GetVoxel(99, 63, 99), nullptr);
+	EXPECT_EQ(small.GetVoxel(100, 0, 0), nullptr);
 }
