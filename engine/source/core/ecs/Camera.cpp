@@ -22,10 +22,9 @@ RenderContext* RenderContextOf(World* pWorld)
 Camera::Camera(World* pWorld) : Entity(pWorld)
 {
 	// The projection follows the render size; the context is remembered so the destructor can leave the event.
+	// The subscription itself waits for Initialize: cameras read from a world file may be built on a loader
+	// thread, and the context's event list belongs to the main thread.
 	m_pRenderContext = RenderContextOf(pWorld);
-	if (m_pRenderContext)
-		m_pRenderContext->m_OnResize.Subscribe(
-			this, [this](unsigned uiWidth, unsigned uiHeight, glm::ivec2 delta) { OnResize(float(uiWidth), float(uiHeight), glm::vec2(delta)); });
 }
 
 Camera::~Camera()
@@ -38,6 +37,9 @@ void Camera::Initialize()
 {
 	if (m_pRenderContext)
 	{
+		m_pRenderContext->m_OnResize.Unsubscribe(this);
+		m_pRenderContext->m_OnResize.Subscribe(
+			this, [this](unsigned uiWidth, unsigned uiHeight, glm::ivec2 delta) { OnResize(float(uiWidth), float(uiHeight), glm::vec2(delta)); });
 		const float fScale = m_pRenderContext->m_fRenderScale;
 		OnResize(float(m_pRenderContext->m_uiRenderWidth) * fScale, float(m_pRenderContext->m_uiRenderHeight) * fScale, glm::vec2(0.0f));
 	}

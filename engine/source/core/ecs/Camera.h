@@ -6,10 +6,11 @@
 //   stored aspect ratio) and then the view matrices.
 // - OnResize stores the new aspect ratio, rebuilds the perspective projection (left-handed, depth -1..1; the
 //   vertical field of view doubles for portrait sizes) and the view-projection, and sets m_bProjectionChanged.
-// - A camera of a world whose platform has a render context follows its resize event until destroyed.
+// - A camera of a world whose platform has a render context follows its resize event from Initialize until
+//   destroyed (not from construction: a world file may build it on a loader thread).
 // - UpdateMatrices rebuilds orientation, view and view-projection only when the projection or the transform
 //   changed; it clears neither flag (the render context clears the first, the entity's PreTick the second).
-// - Main thread only.
+// - Main thread only, except construction.
 #include "core/ecs/Entity.h"
 
 #include <glm/glm.hpp>

@@ -100,6 +100,9 @@ public:
 	// Set by the render system after it wrote the grid: the next voxel frame copies the half the engine
 	// writes into the half the GPU reads, so baked models appear without a chunk flip.
 	bool m_bPublishVoxelData = false;
+	// Set by the chunk system while workers repaint the half the GPU reads for a window change; publishing waits
+	// until the change is applied, so the copy never races the repaint or overwrites it with the old window.
+	bool m_bVoxelRepaintInFlight = false;
 
 protected:
 	// Render size from the settings and the window; shared by every kind's Initialize.

@@ -64,8 +64,12 @@ ChunkSystem::~ChunkSystem()
 	for (auto& [iKey, pChunk] : m_Chunks)
 		delete pChunk;
 	m_Chunks.clear();
+	SetRepainting(false);
 	if (m_pWorld)
+	{
 		m_pWorld->m_OnResumed.Unsubscribe(this);
+		m_pWorld->m_OnPaused.Unsubscribe(this);
+	}
 	m_UpdateGroups.clear();
 }
 
@@ -120,6 +124,18 @@ void ChunkSystem::SetRenderGridHalves(RenderGridHalves* pHalves)
 	m_pHalves = pHalves;
 }
 
+void ChunkSystem::SetRepainting(bool bRepainting)
+{
+	m_bRepainting = bRepainting;
+	PublishRepaintState(bRepainting);
+}
+
+void ChunkSystem::PublishRepaintState(bool bRepainting)
+{
+	if (RenderContext* pContext = RenderContextOf(m_pWorld))
+		pContext->m_bVoxelRepaintInFlight = bRepainting;
+}
+
 RenderGridHalves& ChunkSystem::GetHalves()
 {
 	if (m_pHalves)
@@ -133,6 +149,9 @@ void ChunkSystem::Initialize()
 {
 	m_pWorld->m_OnResumed.Unsubscribe(this);
 	m_pWorld->m_OnResumed.Subscribe(this, [this](World* pWorld) { OnWorldResumed(pWorld); });
+	// A paused world's repaint jobs wait with its job group: the world on top must be free to publish.
+	m_pWorld->m_OnPaused.Unsubscribe(this);
+	m_pWorld->m_OnPaused.Subscribe(this, [this](World*) { PublishRepaintState(false); });
 
 	const glm::vec3 position = GetCameraPosition();
 	const glm::vec3 origin = ComputeWindowOrigin(position);
@@ -318,6 +337,7 @@ void ChunkSystem::ProcessUpdateGroup()
 			// One repaint job per chunk, so that workers share the copy; the last completion applies the group.
 			// Completions run on the main thread, so the count needs no atomics.
 			auto pRemaining = std::make_shared<size_t>(repaints.size());
+			SetRepainting(true);
 			for (const ChunkUpdateGroup::Item& item : repaints)
 			{
 				pJobs->AddJob<bool>(
@@ -325,9 +345,11 @@ void ChunkSystem::ProcessUpdateGroup()
 						PaintChunk(item, pTarget);
 						return true;
 					},
-					[pRemaining, apply](bool) {
-						if (--*pRemaining == 0)
-							apply();
+					[this, pRemaining, apply](bool) {
+						if (--*pRemaining != 0)
+							return;
+						SetRepainting(false);
+						apply();
 					});
 			}
 		}
@@ -352,6 +374,7 @@ void ChunkSystem::ApplyUpdateGroup(ChunkUpdateGroup& group)
 	RenderGridHalves& halves = GetHalves();
 	const bool bRepaintHere = halves.GetNextHalf() == nullptr;
 
+	SetRepainting(false);
 	CloseFences();
 	PointSlots(group, true);
 	m_pVoxelGrid->m_vOrigin = group.m_vWindowOrigin;
@@ -525,6 +548,7 @@ void ChunkSystem::OnChunkUnloaded(ChunkUpdateGroup::Item* pItem)
 
 void ChunkSystem::OnWorldResumed(World*)
 {
+	PublishRepaintState(m_bRepainting);
 	uint32_t* pTarget = GetHalves().GetWriteHalf();
 	for (auto& [iKey, pChunk] : m_Chunks)
 	{

@@ -51,6 +51,9 @@ public:
 	void UpdateChunks(const glm::ivec2& window, ChunkUpdateGroup& group, bool bAsync);
 	void ApplyGroundTexture(const std::string& sPath);
 	void OnWorldResumed(World* pWorld);
+	// Repaint jobs of a window change in flight: the render context holds back its publish copy meanwhile.
+	void SetRepainting(bool bRepainting);
+	void PublishRepaintState(bool bRepainting);
 
 	glm::vec3 ComputeWindowOrigin(const glm::vec3& position) const;
 	glm::ivec2 ComputeCameraChunk(const glm::vec3& position) const;
@@ -103,5 +106,6 @@ private:
 	GridFence m_GridFence;
 	GridFence* m_pClosedIntegrityFence = nullptr;
 	RenderGridHalves* m_pHalves = nullptr;
+	bool m_bRepainting = false;
 	std::unique_ptr<RenderGridHalves> m_pContextHalves;
 };

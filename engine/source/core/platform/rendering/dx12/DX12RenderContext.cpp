@@ -356,7 +356,7 @@ bool DX12RenderContext::RecordFrame() {
 		UploadCameraData();
 		if ( m_bVoxelDataDirty ) {
 			// No voxel frame runs now, so the half the GPU reads may take the engine's writes.
-			if ( m_bPublishVoxelData ) {
+			if ( m_bPublishVoxelData && !m_bVoxelRepaintInFlight ) {
 				const size_t uiBytes = size_t( m_pVoxelDataMapper->GetElementCount() ) * m_pVoxelDataMapper->GetElementSize();
 				uint32_t* pGpuHalf = m_pVoxelDataMapper->GetCpuAddress( m_pVoxelDataMapper->GetGpuHalf() );
 				if ( uiBytes > 0 && pGpuHalf && m_pVoxelData && pGpuHalf != m_pVoxelData ) std::memcpy( pGpuHalf, m_pVoxelData, uiBytes );

@@ -3,6 +3,7 @@
 #include "core/Application.h"
 #include "core/ecs/Transform.h"
 #include "core/ecs/World.h"
+#include "core/ecs/systems/chunk/ChunkSystem.h"
 #include "core/ecs/systems/pathfinding/jobs/ChunkBuilderJob.h"
 #include "core/ecs/systems/pathfinding/navigation/PathfinderGroup.h"
 #include "core/ecs/systems/physics/PhysicsSystem.h"
@@ -169,9 +170,19 @@ bool ChunkGrid::QueueJob(std::function<void()> work, std::function<void()> onFin
 		return false;
 
 	std::shared_ptr<GridJobGate> pGate = m_pJobGate;
-	auto wrappedWork = [pGate, work = std::move(work)]() {
+	// Jobs read the voxel grid's cells: hold the chunk system's fence so no chunk is released or repointed under
+	// them. The chunk system outlives the world's jobs (the job group goes first at unload).
+	GridFence* pFence = m_pWorld && m_pWorld->m_pChunkSystem ? &m_pWorld->m_pChunkSystem->GetGridFence() : nullptr;
+	auto wrappedWork = [pGate, pFence, work = std::move(work)]() {
 		GridJobScope scope(*pGate);
-		if (scope.Entered())
+		if (!scope.Entered())
+			return true;
+		if (pFence)
+		{
+			GridFence::ReadScope read(*pFence);
+			work();
+		}
+		else
 			work();
 		return true;
 	};

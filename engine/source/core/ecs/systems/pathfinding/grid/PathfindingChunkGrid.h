@@ -25,9 +25,9 @@
 //     dead (waiting for a running update), so a later job does nothing.
 //   The grid's own destruction closes its job gate: running jobs are waited for, queued ones skip their work
 //   and completion. Builders and link jobs read the voxel grid captured when they were queued.
-// - The builders read the voxel grid on workers while the chunk system may stream chunks: a chunk's cell array
-//   must stay alive while IsBuilding() is true (a rebuild or link phase is out). The voxel grid's slots are read
-//   atomically, so a slot that changes mid-build is read either before or after the change.
+// - Every job's work runs inside a read scope of the chunk system's GridFence (when the world has a chunk
+//   system), so the chunk system never releases or repoints a chunk's cells while a builder or link job reads
+//   them; a job queued before a window change reads the grid as it is after it.
 // - m_pCenterEntity is read only while alive: the grid listens to the entity's destroyed event and clears it.
 // - Densities, discomforts and average velocities are recomputed from zero in every density pass and stay
 //   finite: agents or obstacles with a non-finite value are skipped and every splat range is clipped to the
