@@ -1,5 +1,7 @@
 #include "ChunkTestWorld.h"
 
+#include "core/platform/rendering/RenderContext.h"
+
 #include <gtest/gtest.h>
 
 using namespace tes::test;
@@ -172,4 +174,35 @@ TEST(ChunkStreaming, CorruptRunsLoadAnEmptyChunkWithAnError)
 	EXPECT_EQ(GridColour(world.Grid(), 17, 1, 1), 0u);
 	EXPECT_EQ(GridColour(world.Grid(), 17, 0, 1), 0xff323232u); // the ground is painted again
 	EXPECT_TRUE(world.Logged("Chunk voxels could not be decoded at X: 3 Y: 0"));
+}
+
+TEST(ChunkStreaming, PublishingWaitsForAWindowRepaintOfTheRunningWorldOnly)
+{
+	ChunkTestWorld world(glm::uvec2(4, 1), kChunk, InChunk(1, 0));
+	RenderContext context;
+	world.m_App.GetPlatform().m_pRenderContext = &context;
+	world.MoveCamera(InChunk(3, 0));
+	// World frames until the repaint jobs are queued; their completions wait for the next job pump, so the flag
+	// is up until then.
+	FakeGameTimer timer;
+	for (int i = 0; i < 20000; ++i)
+	{
+		RunWorldFrame(*world.m_pWorld, 1.0f / 60.0f, timer);
+		if (context.m_bVoxelRepaintInFlight)
+			break;
+		world.m_App.GetJobManager().ProcessFinishedJobs();
+		std::this_thread::sleep_for(std::chrono::microseconds(100));
+	}
+	ASSERT_TRUE(context.m_bVoxelRepaintInFlight);
+
+	// A world pushed on top pauses this one with its jobs: the world on top must be free to publish.
+	world.m_pWorld->Pause();
+	EXPECT_FALSE(context.m_bVoxelRepaintInFlight);
+	world.m_pWorld->Resume();
+	EXPECT_TRUE(context.m_bVoxelRepaintInFlight);
+
+	ASSERT_TRUE(world.Settle());
+	EXPECT_FALSE(context.m_bVoxelRepaintInFlight);
+	EXPECT_EQ(world.RenderCell(17, 1, 1), MarkOf(3, 0));
+	world.m_App.GetPlatform().m_pRenderContext = nullptr;
 }
