@@ -64,8 +64,10 @@ void TearDown(World& world)
 			delete pEntity;
 		pList->clear();
 	}
+	delete world.m_pChunkSystem;
 	delete world.m_pPhysicsSystem;
 	delete world.m_pAudioSystem;
+	world.m_pChunkSystem = nullptr;
 	world.m_pPhysicsSystem = nullptr;
 	world.m_pAudioSystem = nullptr;
 }

@@ -2,6 +2,8 @@
 // An Application whose hooks record themselves into a call log and can run test code,
 // and which can swap its platform's contexts for fakes.
 #include "core/Application.h"
+#include "editor/imgui/ImContext.h"
+#include "editor/imgui/ImPlatform.h"
 #include "core/FakeContexts.h"
 
 #include <cstdlib>
@@ -37,6 +39,13 @@ public:
 	// Replaces the input, window and render contexts with fakes; the platform owns them.
 	void InstallFakes()
 	{
+		// The overlay's back ends hold the window and render contexts that go now.
+		if (m_Platform.m_ImguiSystem.m_pContext)
+			m_Platform.m_ImguiSystem.m_pContext->Shutdown();
+		delete m_Platform.m_ImguiSystem.m_pContext;
+		m_Platform.m_ImguiSystem.m_pContext = nullptr;
+		delete m_Platform.m_ImguiSystem.m_pPlatform;
+		m_Platform.m_ImguiSystem.m_pPlatform = nullptr;
 		delete m_Platform.m_pInputContext;
 		m_Platform.m_pInputContext = new FakeInputContext(m_pLog);
 		delete m_Platform.m_pWindowContext;
@@ -44,6 +53,7 @@ public:
 		m_Platform.m_pWindowContext = new FakeWindowContext(m_pLog);
 		m_pRenderContext = new FakeRenderContext(m_pLog);
 		m_Platform.m_pRenderContext = m_pRenderContext;
+		m_Platform.m_ImguiSystem.m_pRenderContext = m_pRenderContext;
 	}
 
 	FakeWorld* PushWorldNow(const std::string& sName)

@@ -124,6 +124,11 @@ void World::Unload()
 		DeleteEntityFromLists(pEntity);
 	m_pMainCamera = nullptr;
 
+	// Systems a loader made for a world that never reached PreLoad are not in the list yet: they go too.
+	ComponentSystem* loaderSystems[] = {m_pPhysicsSystem, m_pAudioSystem, m_pChunkSystem};
+	for (ComponentSystem* pSystem : loaderSystems)
+		if (pSystem && std::find(m_Systems.begin(), m_Systems.end(), pSystem) == m_Systems.end())
+			delete pSystem;
 	for (ComponentSystem* pSystem : m_Systems)
 		delete pSystem;
 	m_Systems.clear();

@@ -128,6 +128,8 @@ TEST_F(ParticleRenderTest, PushedAndResumedWorldsNeverWritePastTheSharedMapper)
 	for (ComponentSystem* pSystem : pLoaded->m_Systems)
 		delete pSystem;
 	pLoaded->m_Systems.clear();
+	delete pLoaded->m_pRenderSystem;
+	pLoaded->m_pRenderSystem = nullptr;
 	delete pLoaded;
 
 	World* pTop = MakeWorld(100);

@@ -37,6 +37,9 @@ public:
 
 	~NavTestWorld()
 	{
+		// A grid the test never added to the world is still the fixture's.
+		if (!m_bGridAdded)
+			delete m_pGrid;
 		m_pWorld->Unload();
 		m_pWorld.reset();
 		m_App.GetJobManager().Stop();
@@ -58,6 +61,7 @@ public:
 	{
 		m_pGrid->GetTransform()->SetPosition(position, false);
 		m_pWorld->AddEntity(m_pGrid);
+		m_bGridAdded = true;
 	}
 
 	void Frame(float fDeltaTime = 1.0f / 60.0f)
@@ -99,6 +103,7 @@ public:
 	std::unique_ptr<World> m_pWorld;
 	PhysicsSystem* m_pPhysics = nullptr;
 	pathfinding::ChunkGrid* m_pGrid = nullptr;
+	bool m_bGridAdded = false;
 	FakeGameTimer m_Timer;
 };
 
