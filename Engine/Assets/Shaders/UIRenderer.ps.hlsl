@@ -1,7 +1,6 @@
 // Texture times colour; the uv repeats by the tiling (wrap sampler) and pixels outside the culling
 // rectangle (in untiled uv) are dropped.
 #include "UIRenderer.hlsli"
-#include "Sampling.hlsli"
 
 Texture2D<float4> g_Texture : register( t1 );
 SamplerState g_Linear : register( s0 );
@@ -10,5 +9,5 @@ float4 main( VSOut input ) : SV_Target0
 {
 	const float2 cullStart = input.tilingCull.zw;
 	if ( any( input.uv < cullStart ) || any( input.uv > input.cullEnd ) ) discard;
-	return SampleBilinear( g_Texture, input.uv * input.tilingCull.xy, true ) * input.colour;
+	return g_Texture.Sample( g_Linear, input.uv * input.tilingCull.xy ) * input.colour;
 }

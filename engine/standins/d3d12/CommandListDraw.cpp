@@ -61,7 +61,7 @@ void FlushRootBindings( VulkanDevice& vk, VkCommandBuffer hCmd, VkPipelineBindPo
 	size_t uiDescriptors = 0;
 	for ( const RootSlot& slot : root.Slots ) uiDescriptors += slot.uiCount;
 	buffers.reserve( uiDescriptors );
-	images.reserve( uiDescriptors );
+	images.reserve( uiDescriptors + root.Samplers.size() );
 	texels.reserve( uiDescriptors );
 	uint32_t uiPushBytes = 0;
 	for ( size_t i = 0; i < root.Slots.size() && i < kMaxRootParameters; ++i ) {
@@ -116,6 +116,15 @@ void FlushRootBindings( VulkanDevice& vk, VkCommandBuffer hCmd, VkPipelineBindPo
 			continue;
 		}
 		}
+		writes.push_back( write );
+	}
+	for ( size_t i = 0; i < root.Samplers.size(); ++i ) {
+		VkWriteDescriptorSet write{ VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET };
+		write.dstBinding = root.SamplerBindings[i];
+		write.descriptorCount = 1;
+		write.descriptorType = VK_DESCRIPTOR_TYPE_SAMPLER;
+		images.push_back( { root.Samplers[i], VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED } );
+		write.pImageInfo = &images.back();
 		writes.push_back( write );
 	}
 	auto pPush = reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>( vkGetDeviceProcAddr( vk.hDevice, "vkCmdPushDescriptorSetKHR" ) );

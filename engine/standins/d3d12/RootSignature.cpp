@@ -214,8 +214,11 @@ HRESULT Device::CreateRootSignature( uint32_t, const void* pBlob, size_t uiBlobS
 		VkSampler hSampler = VK_NULL_HANDLE;
 		if ( vkCreateSampler( m_pVk->hDevice, &info, nullptr, &hSampler ) != VK_SUCCESS ) return E_OUTOFMEMORY;
 		pImpl->Samplers.push_back( hSampler );
+		// Static samplers are pushed with the other descriptors at every flush rather than baked into the
+		// set layout as immutable samplers: lavapipe ignores immutable samplers of a push-descriptor set and
+		// samples with a zeroed state (unnormalised coordinates), so every read returns the first texel.
+		pImpl->SamplerBindings.push_back( kBindingShiftSampler + uiRegister );
 		if ( !addBinding( kBindingShiftSampler + uiRegister, VK_DESCRIPTOR_TYPE_SAMPLER, 1, StagesOf( uiVisibility ) ) ) return E_INVALIDARG;
-		bindings.back().pImmutableSamplers = &pImpl->Samplers.back();
 	}
 	if ( uiDescriptors > 32 ) return E_INVALIDARG; // the push-descriptor limit of the device
 

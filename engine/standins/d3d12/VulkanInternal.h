@@ -103,7 +103,8 @@ struct RootSignature::Impl {
 	VkDevice hDevice = VK_NULL_HANDLE;
 	VkDescriptorSetLayout hSetLayout = VK_NULL_HANDLE;
 	VkPipelineLayout hLayout = VK_NULL_HANDLE;
-	std::vector<VkSampler> Samplers;
+	std::vector<VkSampler> Samplers;         // static samplers, pushed at each flush
+	std::vector<uint32_t> SamplerBindings;   // their bindings, in the same order
 	std::vector<RootSlot> Slots;
 	~Impl();
 };
