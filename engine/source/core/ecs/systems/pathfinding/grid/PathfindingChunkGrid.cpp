@@ -83,6 +83,7 @@ void ChunkGrid::Tick(float fDeltaTime)
 	m_fRebuildTimer += fDeltaTime;
 
 	QueueAgentPass();
+	DrawDebug();
 
 	if (m_iRunningJobs.load(std::memory_order_acquire) != 0)
 		return;

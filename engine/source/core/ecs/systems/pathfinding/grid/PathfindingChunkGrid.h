@@ -33,8 +33,9 @@
 //   finite: agents or obstacles with a non-finite value are skipped and every splat range is clipped to the
 //   nine chunks.
 // - Tests set m_bRunJobsInline: every job then runs (work and completion) at once on the calling thread.
-// - "Debug Draw Mode" and "Group To Draw" are stored and serialized only; drawing them is a hook for the debug
-//   overlay (DrawDebug does nothing yet).
+// - "Debug Draw Mode" draws, every tick while an overlay frame is open and the world has a main camera, the nodes
+//   and links of the centre chunk or of all nine chunks on the overlay's background draw list; "Group To Draw"
+//   adds that group's field velocities when it is registered with the grid. Mode "None" draws nothing.
 #include "core/ecs/Entity.h"
 #include "core/ecs/systems/pathfinding/grid/GridJobGate.h"
 #include "core/ecs/systems/pathfinding/grid/PathfindingChunk.h"
@@ -113,8 +114,11 @@ public:
 
 	// True while counted jobs are out.
 	bool IsBuilding() const { return m_iRunningJobs.load(std::memory_order_acquire) != 0; }
-	// Hook for the debug overlay; draws nothing yet.
-	void DrawDebug() {}
+	// Draws the debug view of the mode on the overlay (main thread); nothing when the mode is None, no overlay
+	// frame is open or the world has no main camera.
+	void DrawDebug();
+	// True while a Dear ImGui frame is open on this thread's context.
+	static bool DebugOverlayOpen();
 
 	// Chunk coordinate helpers (floor division).
 	static int ChunkCoordinate(int v);
