@@ -31,6 +31,7 @@ protected:
 
 		m_pImgui = ImGui::CreateContext();
 		ImGuiIO& io = ImGui::GetIO();
+		io.IniFilename = nullptr; // no layout file next to the test
 		io.DisplaySize = ImVec2(640.0f, 640.0f);
 		unsigned char* pPixels = nullptr;
 		int iWidth = 0;
