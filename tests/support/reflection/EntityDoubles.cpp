@@ -2,7 +2,7 @@
 
 #include <rttr/registration>
 
-void ForceEntityDoubles()
+void tes::test::ForceEntityDoubles()
 {
 	ForceReflectionDoubles();
 }
@@ -10,6 +10,7 @@ void ForceEntityDoubles()
 RTTR_REGISTRATION
 {
 	using namespace rttr;
+	using namespace tes::test;
 	registration::class_<MoverComponent>("MoverComponent")
 		.constructor<Entity*>()(policy::ctor::as_raw_ptr)
 		.constructor<Entity*>()(policy::ctor::as_std_shared_ptr)

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace tes::test
+{
+
 void ForceEntityDoubles();
 
 // A component with a value and an entity reference.
@@ -40,9 +43,10 @@ public:
 
 	std::string m_sLabel;
 	Entity* m_pOther = nullptr;
-	Monster* m_pMonster = nullptr;
+	MonsterDouble* m_pMonster = nullptr;
 	Component* m_pPart = nullptr;
 	MoverComponent* m_pMover = nullptr;
 	std::vector<Entity*> m_Friends;
 	int m_iTicks = 0;
 };
+} // namespace tes::test

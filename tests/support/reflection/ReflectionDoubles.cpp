@@ -4,39 +4,40 @@
 
 #include <rttr/registration>
 
-void ForceReflectionDoubles()
+void tes::test::ForceReflectionDoubles()
 {
 }
 
 RTTR_REGISTRATION
 {
 	using namespace rttr;
-	registration::class_<Monster>("Monster")
+	using namespace tes::test;
+	registration::class_<MonsterDouble>("MonsterDouble")
 		.constructor<World*>()(policy::ctor::as_raw_ptr)
 		.constructor<World*>()(policy::ctor::as_std_shared_ptr)
-		.property("Health", &Monster::m_iHealth)(metadata(MakeAccessModifierKey(), RAM_PUBLIC));
-	registration::class_<Zombie>("Zombie")
+		.property("Health", &MonsterDouble::m_iHealth)(metadata(MakeAccessModifierKey(), RAM_PUBLIC));
+	registration::class_<ZombieDouble>("ZombieDouble")
 		.constructor<World*>()(policy::ctor::as_raw_ptr)
 		.constructor<World*>()(policy::ctor::as_std_shared_ptr);
-	registration::class_<HealthComponent>("HealthComponent")
+	registration::class_<HealthDouble>("HealthDouble")
 		.constructor<Entity*>()(policy::ctor::as_raw_ptr)
 		.constructor<Entity*>()(policy::ctor::as_std_shared_ptr);
-	registration::class_<Pickup>("Pickup")
+	registration::class_<PickupDouble>("PickupDouble")
 		.constructor<>()(policy::ctor::as_raw_ptr)
 		.constructor<>()(policy::ctor::as_std_shared_ptr);
-	registration::class_<HealthPickup>("HealthPickup")
+	registration::class_<HealthPickupDouble>("HealthPickupDouble")
 		.constructor<>()(policy::ctor::as_raw_ptr)
 		.constructor<>()(policy::ctor::as_std_shared_ptr);
-	registration::class_<WeaponManager::Type>("Weapon Type")
+	registration::class_<WeaponManagerDouble::Type>("Weapon Type Double")
 		.constructor<>()(policy::ctor::as_object)
 		.constructor<>()(policy::ctor::as_std_shared_ptr);
-	registration::class_<LevelSelectWorld>("Level Select World")
+	registration::class_<LevelEntryDouble>("Level Entry Double")
 		.constructor<>()(policy::ctor::as_object)
 		.constructor<>()(policy::ctor::as_std_shared_ptr);
-	registration::class_<Spawner>("Spawner")
+	registration::class_<SpawnerDouble>("SpawnerDouble")
 		.constructor<Entity*>()(policy::ctor::as_raw_ptr)
 		.constructor<Entity*>()(policy::ctor::as_std_shared_ptr)
-		.property("Monster Class", &Spawner::m_MonsterClass)(
+		.property("Monster Class", &SpawnerDouble::m_MonsterClass)(
 			metadata(MakeAccessModifierKey(), RAM_PUBLIC), metadata(MakeTooltipKey(), std::string("What spawns")));
 
 	registration::enumeration<E_SampleMood>("E_SampleMood")(value("SM_CALM", SM_CALM), value("SM_ANGRY", SM_ANGRY));

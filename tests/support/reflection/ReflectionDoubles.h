@@ -16,46 +16,49 @@
 #include <string>
 #include <vector>
 
+namespace tes::test
+{
+
 void ForceReflectionDoubles();
 
-class Monster : public Entity
+class MonsterDouble : public Entity
 {
 	RTTR_ENABLE(Entity)
 public:
-	explicit Monster(World* pWorld) : Entity(pWorld) {}
+	explicit MonsterDouble(World* pWorld) : Entity(pWorld) {}
 	int m_iHealth = 100;
 };
 
-class Zombie : public Monster
+class ZombieDouble : public MonsterDouble
 {
-	RTTR_ENABLE(Monster)
+	RTTR_ENABLE(MonsterDouble)
 public:
-	explicit Zombie(World* pWorld) : Monster(pWorld) {}
+	explicit ZombieDouble(World* pWorld) : MonsterDouble(pWorld) {}
 };
 
-class HealthComponent : public Component
+class HealthDouble : public Component
 {
 	RTTR_ENABLE(Component)
 public:
-	explicit HealthComponent(Entity* pOwner) : Component(pOwner) {}
+	explicit HealthDouble(Entity* pOwner) : Component(pOwner) {}
 };
 
 // A class with an argument-free constructor that hands back a raw pointer, so a TSubclass can keep one.
-class Pickup
+class PickupDouble
 {
 	RTTR_ENABLE()
 public:
-	Pickup() { ++s_iAlive; }
-	virtual ~Pickup() { --s_iAlive; }
+	PickupDouble() { ++s_iAlive; }
+	virtual ~PickupDouble() { --s_iAlive; }
 	static inline int s_iAlive = 0;
 };
 
-class HealthPickup : public Pickup
+class HealthPickupDouble : public PickupDouble
 {
-	RTTR_ENABLE(Pickup)
+	RTTR_ENABLE(PickupDouble)
 };
 
-class WeaponManager
+class WeaponManagerDouble
 {
 public:
 	class Type : public VClass
@@ -66,19 +69,19 @@ public:
 	};
 };
 
-class LevelSelectWorld : public VClass
+class LevelEntryDouble : public VClass
 {
 	RTTR_ENABLE(VClass)
 public:
-	LevelSelectWorld() = default;
+	LevelEntryDouble() = default;
 };
 
-class Spawner : public Component
+class SpawnerDouble : public Component
 {
 	RTTR_ENABLE(Component)
 public:
-	explicit Spawner(Entity* pOwner) : Component(pOwner) {}
-	TSubclass<Monster> m_MonsterClass;
+	explicit SpawnerDouble(Entity* pOwner) : Component(pOwner) {}
+	TSubclass<MonsterDouble> m_MonsterClass;
 };
 
 enum E_SampleMood : int
@@ -122,7 +125,7 @@ public:
 	VColor m_Color;
 	Entity* m_pTarget = nullptr;
 	Component* m_pPart = nullptr;
-	TSubclass<Monster> m_MonsterClass;
+	TSubclass<MonsterDouble> m_MonsterClass;
 	E_SampleMood m_eMood = SM_CALM;
 	std::map<int, int> m_IntMap;
 	std::map<std::string, std::vector<int>> m_ListMap;
@@ -131,7 +134,8 @@ public:
 	std::vector<Entity*> m_Targets;
 	std::map<float, std::string> m_FloatKeys;
 	SampleInner m_Inner;
-	std::vector<WeaponManager::Type> m_Weapons;
+	std::vector<WeaponManagerDouble::Type> m_Weapons;
 	const int m_iReadOnly = 42;
 	int GetReadOnly() const { return m_iReadOnly; }
 };
+} // namespace tes::test

@@ -419,3 +419,28 @@ void World::AdoptLoadedWorld(Application* pApplication, World* pWorld)
 	pWorld->ApplyConstructionEffects();
 	pApplication->GetWorldManager().ReplaceWorld(pWorld);
 }
+
+InputContextNew* World::GetInputContext() const
+{
+	return m_pApplication ? m_pApplication->GetPlatform().m_pInputContext : nullptr;
+}
+
+RenderContext* World::GetRenderContext() const
+{
+	return m_pApplication ? m_pApplication->GetPlatform().m_pRenderContext : nullptr;
+}
+
+AudioContext* World::GetAudioContext() const
+{
+	return m_pApplication ? m_pApplication->GetPlatform().m_pAudioContext : nullptr;
+}
+
+Logger* World::GetLogger() const
+{
+	return m_pApplication ? &m_pApplication->GetLogger() : nullptr;
+}
+
+JobManager* World::GetJobManager() const
+{
+	return m_pApplication ? &m_pApplication->GetJobManager() : nullptr;
+}

@@ -30,6 +30,11 @@ class GameTimer;
 class PhysicsSystem;
 class AudioSystem;
 class ChunkSystem;
+class InputContextNew;
+class RenderContext;
+class AudioContext;
+class Logger;
+class JobManager;
 
 class World
 {
@@ -119,6 +124,13 @@ public:
 	static void SetWorldFileLoader(WorldFileLoader pfnLoader) { s_pfnWorldFileLoader = pfnLoader; }
 
 	Application* GetApplication() const { return m_pApplication; }
+	// The application's platform services, each null when the world has no application or the platform has not
+	// made that service (headless tests, a world built off the main thread before it is adopted).
+	InputContextNew* GetInputContext() const;
+	RenderContext* GetRenderContext() const;
+	AudioContext* GetAudioContext() const;
+	Logger* GetLogger() const;
+	JobManager* GetJobManager() const;
 
 	Delegate<void(Entity*)> m_OnEntityAdded;
 	Delegate<void(Entity*)> m_OnEntityDeleted;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace tes::test;
+
 namespace
 {
 std::vector<std::string> PropertyNames(const rttr::type& type)
@@ -80,14 +82,14 @@ TEST(Registration, DefaultCreationGivesThePlainForm)
 TEST(Registration, EntityClassesNeedTheirWorld)
 {
 	ForceReflectionDoubles();
-	const rttr::type monster = rttr::type::get_by_name("Monster");
+	const rttr::type monster = rttr::type::get_by_name("MonsterDouble");
 	EXPECT_FALSE(monster.create().is_valid());
 
 	World world(nullptr);
 	World* pWorld = &world;
 	rttr::variant created = monster.create({pWorld});
-	ASSERT_EQ(created.get_type(), rttr::type::get<Monster*>());
-	Monster* pMonster = created.get_value<Monster*>();
+	ASSERT_EQ(created.get_type(), rttr::type::get<MonsterDouble*>());
+	MonsterDouble* pMonster = created.get_value<MonsterDouble*>();
 	EXPECT_EQ(pMonster->m_pWorld, pWorld);
 	delete pMonster;
 
@@ -99,7 +101,7 @@ TEST(Registration, EntityClassesNeedTheirWorld)
 TEST(Registration, AccessModifierDoesNotChangeValues)
 {
 	ForceReflectionDoubles();
-	Monster monster(nullptr);
+	MonsterDouble monster(nullptr);
 	const rttr::property id = rttr::type::get<Entity>().get_property("ID");
 	EXPECT_EQ(id.get_metadata(MakeAccessModifierKey()).to_int(), RAM_PRIVATE);
 	EXPECT_TRUE(id.set_value(monster, uint64_t(77)));

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace tes::test;
+
 namespace
 {
 class VClassTest : public testing::Test
@@ -39,110 +41,110 @@ TEST_F(VClassTest, DefaultsAndRegisteredMembers)
 TEST_F(VClassTest, PlainVClassOnlyNarrows)
 {
 	VClass value;
-	value.SetInstantiateTypeName("Monster");
+	value.SetInstantiateTypeName("MonsterDouble");
 	EXPECT_EQ(value.m_sTypeName, "VClass");
-	value.SetInstantiateTypeName("Weapon Type");
-	EXPECT_EQ(value.m_Type, rttr::type::get<WeaponManager::Type>());
-	EXPECT_EQ(value.m_sTypeName, "Weapon Type");
+	value.SetInstantiateTypeName("Weapon Type Double");
+	EXPECT_EQ(value.m_Type, rttr::type::get<WeaponManagerDouble::Type>());
+	EXPECT_EQ(value.m_sTypeName, "Weapon Type Double");
 	// Once narrowed, a sibling class is refused.
-	value.SetInstantiateTypeName("Level Select World");
-	EXPECT_EQ(value.m_sTypeName, "Weapon Type");
-	EXPECT_TRUE(Contains(VClass().GetDerivedTypes(), "Level Select World"));
+	value.SetInstantiateTypeName("Level Entry Double");
+	EXPECT_EQ(value.m_sTypeName, "Weapon Type Double");
+	EXPECT_TRUE(Contains(VClass().GetDerivedTypes(), "Level Entry Double"));
 }
 
 TEST_F(VClassTest, SubclassMovesWithinItsBase)
 {
-	TSubclass<Monster> choice;
+	TSubclass<MonsterDouble> choice;
 	EXPECT_TRUE(choice.IsSubClass());
-	EXPECT_EQ(choice.m_sTypeName, "Monster");
+	EXPECT_EQ(choice.m_sTypeName, "MonsterDouble");
 	EXPECT_TRUE(choice.IsSame());
 
-	choice.SetInstantiateTypeName("Zombie");
-	EXPECT_EQ(choice.GetInstantiateType(), rttr::type::get<Zombie>());
-	EXPECT_EQ(choice.GetInnerType(), rttr::type::get<Monster>());
+	choice.SetInstantiateTypeName("ZombieDouble");
+	EXPECT_EQ(choice.GetInstantiateType(), rttr::type::get<ZombieDouble>());
+	EXPECT_EQ(choice.GetInnerType(), rttr::type::get<MonsterDouble>());
 	EXPECT_FALSE(choice.IsSame());
 
-	for (const char* szOutside : {"Entity", "NoSuchClass", "HealthComponent"})
+	for (const char* szOutside : {"Entity", "NoSuchClass", "HealthDouble"})
 	{
-		choice.SetInstantiateTypeName("Zombie");
+		choice.SetInstantiateTypeName("ZombieDouble");
 		choice.SetInstantiateTypeName(szOutside);
-		EXPECT_EQ(choice.m_Type, rttr::type::get<Monster>()) << szOutside;
-		EXPECT_EQ(choice.m_sTypeName, "Zombie") << szOutside;
+		EXPECT_EQ(choice.m_Type, rttr::type::get<MonsterDouble>()) << szOutside;
+		EXPECT_EQ(choice.m_sTypeName, "ZombieDouble") << szOutside;
 	}
-	EXPECT_TRUE(Contains(choice.GetDerivedTypes(), "Zombie"));
+	EXPECT_TRUE(Contains(choice.GetDerivedTypes(), "ZombieDouble"));
 }
 
 TEST_F(VClassTest, SetInstantiateTypeTestsAgainstTheBase)
 {
-	TSubclass<Monster> choice;
-	choice.SetInstantiateType(rttr::type::get<HealthComponent>());
-	EXPECT_EQ(choice.m_sTypeName, "Monster");
-	choice.SetInstantiateType(rttr::type::get<Zombie>());
-	EXPECT_EQ(choice.m_sTypeName, "Zombie");
+	TSubclass<MonsterDouble> choice;
+	choice.SetInstantiateType(rttr::type::get<HealthDouble>());
+	EXPECT_EQ(choice.m_sTypeName, "MonsterDouble");
+	choice.SetInstantiateType(rttr::type::get<ZombieDouble>());
+	EXPECT_EQ(choice.m_sTypeName, "ZombieDouble");
 
 	VClass value;
-	value.SetInstantiateType(rttr::type::get<Monster>());
+	value.SetInstantiateType(rttr::type::get<MonsterDouble>());
 	EXPECT_EQ(value.m_sTypeName, "VClass");
-	value.SetInstantiateType(rttr::type::get<LevelSelectWorld>());
-	EXPECT_EQ(value.m_sTypeName, "Level Select World");
+	value.SetInstantiateType(rttr::type::get<LevelEntryDouble>());
+	EXPECT_EQ(value.m_sTypeName, "Level Entry Double");
 }
 
 TEST_F(VClassTest, InstantiateNeedsAnArgumentFreeConstructor)
 {
-	TSubclass<Monster> monsters;
+	TSubclass<MonsterDouble> monsters;
 	EXPECT_FALSE(monsters.Instantiate());
 	EXPECT_EQ(monsters.m_pInstance, nullptr);
 
 	{
-		TSubclass<Pickup> pickups;
-		pickups.SetInstantiateTypeName("HealthPickup");
+		TSubclass<PickupDouble> pickups;
+		pickups.SetInstantiateTypeName("HealthPickupDouble");
 		ASSERT_TRUE(pickups.InstantiateSelected());
-		EXPECT_NE(dynamic_cast<HealthPickup*>(pickups.m_pInstance), nullptr);
+		EXPECT_NE(dynamic_cast<HealthPickupDouble*>(pickups.m_pInstance), nullptr);
 		ASSERT_TRUE(pickups.Instantiate()); // replaces the first object
-		EXPECT_EQ(Pickup::s_iAlive, 1);
+		EXPECT_EQ(PickupDouble::s_iAlive, 1);
 	}
-	EXPECT_EQ(Pickup::s_iAlive, 0);
+	EXPECT_EQ(PickupDouble::s_iAlive, 0);
 }
 
 // Copies never share an instance, whether copy-constructed or assigned.
 TEST_F(VClassTest, CopiesOwnTheirInstances)
 {
 	{
-		TSubclass<Pickup> original;
-		original.SetInstantiateTypeName("HealthPickup");
+		TSubclass<PickupDouble> original;
+		original.SetInstantiateTypeName("HealthPickupDouble");
 		ASSERT_TRUE(original.InstantiateSelected());
 
-		TSubclass<Pickup> copied(original);
+		TSubclass<PickupDouble> copied(original);
 		EXPECT_NE(copied.m_pInstance, nullptr);
 		EXPECT_NE(copied.m_pInstance, original.m_pInstance);
-		EXPECT_NE(dynamic_cast<HealthPickup*>(copied.m_pInstance), nullptr);
+		EXPECT_NE(dynamic_cast<HealthPickupDouble*>(copied.m_pInstance), nullptr);
 
-		TSubclass<Pickup> assigned;
+		TSubclass<PickupDouble> assigned;
 		ASSERT_TRUE(assigned.Instantiate());
 		assigned = original;
 		EXPECT_NE(assigned.m_pInstance, nullptr);
 		EXPECT_NE(assigned.m_pInstance, original.m_pInstance);
-		EXPECT_EQ(assigned.m_sTypeName, "HealthPickup");
+		EXPECT_EQ(assigned.m_sTypeName, "HealthPickupDouble");
 		assigned = assigned;
-		EXPECT_EQ(Pickup::s_iAlive, 3);
+		EXPECT_EQ(PickupDouble::s_iAlive, 3);
 
-		TSubclass<Pickup> empty;
+		TSubclass<PickupDouble> empty;
 		assigned = empty;
 		EXPECT_EQ(assigned.m_pInstance, nullptr);
-		EXPECT_EQ(Pickup::s_iAlive, 2);
+		EXPECT_EQ(PickupDouble::s_iAlive, 2);
 	}
-	EXPECT_EQ(Pickup::s_iAlive, 0);
+	EXPECT_EQ(PickupDouble::s_iAlive, 0);
 }
 
 TEST_F(VClassTest, SpawnerRestrictsToMonsters)
 {
-	Spawner spawner(nullptr);
-	EXPECT_EQ(spawner.m_MonsterClass.GetInnerType(), rttr::type::get<Monster>());
+	SpawnerDouble spawner(nullptr);
+	EXPECT_EQ(spawner.m_MonsterClass.GetInnerType(), rttr::type::get<MonsterDouble>());
 	// The registered setter is virtual: through reflection a TSubclass still applies its own rule.
 	rttr::variant value = spawner.m_MonsterClass;
 	const rttr::property name = rttr::type::get<VClass>().get_property("InstantiateType");
-	EXPECT_TRUE(name.set_value(value, std::string("Weapon Type")));
-	EXPECT_EQ(value.get_value<TSubclass<Monster>>().m_Type, rttr::type::get<Monster>());
-	EXPECT_TRUE(name.set_value(value, std::string("Zombie")));
-	EXPECT_EQ(value.get_value<TSubclass<Monster>>().m_sTypeName, "Zombie");
+	EXPECT_TRUE(name.set_value(value, std::string("Weapon Type Double")));
+	EXPECT_EQ(value.get_value<TSubclass<MonsterDouble>>().m_Type, rttr::type::get<MonsterDouble>());
+	EXPECT_TRUE(name.set_value(value, std::string("ZombieDouble")));
+	EXPECT_EQ(value.get_value<TSubclass<MonsterDouble>>().m_sTypeName, "ZombieDouble");
 }

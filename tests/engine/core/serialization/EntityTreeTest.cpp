@@ -12,6 +12,8 @@
 
 #include <string>
 
+using namespace tes::test;
+
 namespace
 {
 class EntityTree : public testing::Test
@@ -70,7 +72,7 @@ TEST_F(EntityTree, TreeWithComponentsAndReferencesSurvivesWriteReadWrite)
 	auto* pMover = pRoot->AddComponent<MoverComponent>();
 	pMover->m_fSpeed = 2.5f;
 	pRoot->AddComponent<ArmorComponent>()->m_iArmor = 4;
-	auto* pChild = new Monster(&m_World);
+	auto* pChild = new MonsterDouble(&m_World);
 	pChild->m_uiID = 11;
 	pChild->m_iHealth = 7;
 	pChild->SetParent(pRoot);
@@ -111,7 +113,7 @@ TEST_F(EntityTree, TreeWithComponentsAndReferencesSurvivesWriteReadWrite)
 	EXPECT_EQ(pRoot2->m_pTransform->GetPosition(), glm::vec3(1.0f, 2.0f, 3.0f));
 	EXPECT_EQ(ComponentTypes(pRoot2), (std::vector<std::string>{"Transform", "MoverComponent", "ArmorComponent"}));
 	ASSERT_EQ(pRoot2->m_Children.size(), 2u);
-	auto* pChild2 = dynamic_cast<Monster*>(pRoot2->m_Children[0]);
+	auto* pChild2 = dynamic_cast<MonsterDouble*>(pRoot2->m_Children[0]);
 	ASSERT_NE(pChild2, nullptr);
 	EXPECT_EQ(pChild2->m_iHealth, 7);
 	EXPECT_EQ(pRoot2->m_Children[1]->GetID(), 13u);
@@ -238,7 +240,7 @@ TEST_F(EntityTree, UnregisteredClassesMakeNothingAndLogNothing)
 	EXPECT_EQ(Serializer().ReadEntity(notAnEntity, &m_World, nullptr), nullptr);
 
 	ReadRoots(m_World, R"([{"EntityType": "Entity", "ID": 4, "Components": [
-		{"ComponentType": "NoSuchComponent"}, {"ComponentType": "Monster"}, {"ComponentType": "ArmorComponent"}],
+		{"ComponentType": "NoSuchComponent"}, {"ComponentType": "MonsterDouble"}, {"ComponentType": "ArmorComponent"}],
 		"Children": [{"EntityType": "NoSuchEntity", "Components": [], "Children": []},
 			{"EntityType": "Entity", "ID": 6, "Components": [], "Children": []}]}])");
 	m_World.PreTick();

@@ -10,6 +10,8 @@
 #include <limits>
 #include <memory>
 
+using namespace tes::test;
+
 namespace
 {
 class ValueRules : public testing::Test
@@ -71,7 +73,7 @@ void Fill(ValueSampler& sampler, Entity& target, Component& part)
 	sampler.m_Color = VColor{255, 0, 0, 255};
 	sampler.m_pTarget = &target;
 	sampler.m_pPart = &part;
-	sampler.m_MonsterClass.SetInstantiateTypeName("Zombie");
+	sampler.m_MonsterClass.SetInstantiateTypeName("ZombieDouble");
 	sampler.m_eMood = SM_ANGRY;
 	sampler.m_IntMap = {{3, 30}, {10, 100}};
 	sampler.m_ListMap = {{"a", {1, 2}}};
@@ -82,17 +84,17 @@ void Fill(ValueSampler& sampler, Entity& target, Component& part)
 	sampler.m_Inner.m_iCount = 3;
 	sampler.m_Inner.m_sLabel = "inner";
 	sampler.m_Weapons.resize(1);
-	sampler.m_Weapons[0].SetInstantiateTypeName("Weapon Type");
+	sampler.m_Weapons[0].SetInstantiateTypeName("Weapon Type Double");
 }
 } // namespace
 
 TEST_F(ValueRules, WrittenForms)
 {
-	Monster target(nullptr);
+	MonsterDouble target(nullptr);
 	target.m_uiID = 12;
-	Monster owner(nullptr);
+	MonsterDouble owner(nullptr);
 	owner.m_uiID = 40;
-	HealthComponent part(&owner);
+	HealthDouble part(&owner);
 	ValueSampler sampler(nullptr);
 	Fill(sampler, target, part);
 	const rapidjson::Document document = Write(sampler);
@@ -109,7 +111,7 @@ TEST_F(ValueRules, WrittenForms)
 	EXPECT_EQ(data["Target"].GetInt(), 12);
 	EXPECT_EQ(data["Part"].GetInt(), 40); // a component is written as its owner's ID
 	EXPECT_STREQ(data["Mood"].GetString(), "SM_ANGRY");
-	EXPECT_STREQ(data["Monster Class"]["InstantiateType"].GetString(), "Zombie");
+	EXPECT_STREQ(data["Monster Class"]["InstantiateType"].GetString(), "ZombieDouble");
 	EXPECT_EQ(data["Monster Class"]["EntityRef"].GetInt(), -1);
 	EXPECT_EQ(data["Int Map"]["3"].GetInt(), 30);
 	EXPECT_EQ(data["Int Map"]["10"].GetInt(), 100);
@@ -132,9 +134,9 @@ TEST_F(ValueRules, WrittenForms)
 // Every value form written and read back; references are recorded, not set.
 TEST_F(ValueRules, RoundTripOfEveryForm)
 {
-	Monster target(nullptr);
+	MonsterDouble target(nullptr);
 	target.m_uiID = 12;
-	HealthComponent part(&target);
+	HealthDouble part(&target);
 	ValueSampler original(nullptr);
 	Fill(original, target, part);
 	const rapidjson::Document document = Write(original);
@@ -159,8 +161,8 @@ TEST_F(ValueRules, RoundTripOfEveryForm)
 	EXPECT_EQ(copy.m_vUv, original.m_vUv);
 	EXPECT_EQ(copy.m_vSize, original.m_vSize);
 	EXPECT_EQ(copy.m_Color, original.m_Color);
-	EXPECT_EQ(copy.m_MonsterClass.m_sTypeName, "Zombie");
-	EXPECT_EQ(copy.m_MonsterClass.m_Type, rttr::type::get<Zombie>());
+	EXPECT_EQ(copy.m_MonsterClass.m_sTypeName, "ZombieDouble");
+	EXPECT_EQ(copy.m_MonsterClass.m_Type, rttr::type::get<ZombieDouble>());
 	EXPECT_EQ(copy.m_eMood, original.m_eMood);
 	EXPECT_EQ(copy.m_IntMap, original.m_IntMap);
 	EXPECT_TRUE(copy.m_ListMap.empty()); // containers as map items are refused
@@ -169,7 +171,7 @@ TEST_F(ValueRules, RoundTripOfEveryForm)
 	EXPECT_EQ(copy.m_FloatKeys, original.m_FloatKeys);
 	EXPECT_EQ(copy.m_Inner, original.m_Inner);
 	ASSERT_EQ(copy.m_Weapons.size(), 1u);
-	EXPECT_EQ(copy.m_Weapons[0].m_sTypeName, "Weapon Type");
+	EXPECT_EQ(copy.m_Weapons[0].m_sTypeName, "Weapon Type Double");
 
 	// Target, Part and the first Targets element wait as references; -1 is recorded as all ones.
 	EXPECT_EQ(copy.m_pTarget, nullptr);
@@ -268,9 +270,9 @@ TEST_F(ValueRules, SequentialContainers)
 TEST_F(ValueRules, ReferencesNeedAWorldAndAnObjectHolder)
 {
 	ValueSampler sampler(nullptr);
-	Read(sampler, "Monster Class", R"({"EntityRef": 5, "InstantiateType": "Zombie"})");
+	Read(sampler, "Monster Class", R"({"EntityRef": 5, "InstantiateType": "ZombieDouble"})");
 	EXPECT_TRUE(m_Pending.empty());
-	EXPECT_EQ(sampler.m_MonsterClass.m_sTypeName, "Zombie");
+	EXPECT_EQ(sampler.m_MonsterClass.m_sTypeName, "ZombieDouble");
 
 	rapidjson::Document json;
 	json.Parse("5");

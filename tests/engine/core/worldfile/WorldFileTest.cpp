@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+using namespace tes::test;
+
 namespace
 {
 const std::string s_sFlatWorld = std::string(TES_TEST_DATA_DIR) + "/worlds/Flat.wld";

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <string>
 
+using namespace tes::test;
+
 namespace
 {
 const std::string s_sFlatWorld = std::string(TES_TEST_DATA_DIR) + "/worlds/Flat.wld";

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tes::test;
+
 using namespace rendertest;
 
 namespace
