@@ -212,8 +212,8 @@ void CameraMultiplayer::PostFixedTick(const GameTimer& timer)
 	if (m_pWorld->m_pChunkSystem)
 	{
 		const glm::vec3 camera = pCameraTransform->GetPosition();
-		m_pWorld->m_pChunkSystem->m_vCameraOffset = glm::vec3(ground.x - camera.x + m_vChunkLoadOffset.x, 0.0f,
-			ground.z - camera.z + m_vChunkLoadOffset.z);
+		m_pWorld->m_pChunkSystem->m_vCameraOffset =
+			glm::vec3(ground.x - camera.x + m_vChunkLoadOffset.x, 0.0f, ground.z - camera.z + m_vChunkLoadOffset.z);
 	}
 
 	// 2. Shake decay.
@@ -233,7 +233,8 @@ void CameraMultiplayer::PostFixedTick(const GameTimer& timer)
 
 	// 6. Change test.
 	const glm::vec3 toTarget = m_vTargetPosition - pCameraTransform->GetPosition();
-	if (glm::length(toTarget) > 5.0f || pCameraTransform->GetEulerAngles() != m_vTargetRotation || m_fCameraShake != 0.0f)
+	if (glm::length(toTarget) > 5.0f || pCameraTransform->GetEulerAngles() != m_vTargetRotation ||
+		m_fCameraShake != 0.0f)
 		m_bNeedsUpdate = true;
 	if (!m_bNeedsUpdate)
 		return;

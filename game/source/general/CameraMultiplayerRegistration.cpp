@@ -11,7 +11,8 @@ RTTR_REGISTRATION
 	registration::class_<CameraMultiplayer>("CameraMultiplayer")
 		.constructor<World*>()(policy::ctor::as_raw_ptr)
 		.constructor<World*>()(policy::ctor::as_std_shared_ptr)
-		.property("Target Rotation", &CameraMultiplayer::m_vTargetRotation)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Target Rotation", &CameraMultiplayer::m_vTargetRotation)(
+			metadata(MakeAccessModifierKey(), RAM_PUBLIC))
 		.property("Min Target Distance", &CameraMultiplayer::m_fMinTargetDistance)(
 			metadata(MakeAccessModifierKey(), RAM_PUBLIC))
 		.property("Max Target Distance", &CameraMultiplayer::m_fMaxTargetDistance)(
@@ -29,7 +30,8 @@ RTTR_REGISTRATION
 			metadata(MakeAccessModifierKey(), RAM_PUBLIC))
 		.property("Player Movement Bound Offset", &CameraMultiplayer::m_vPlayerMovementBoundOffset)(
 			metadata(MakeAccessModifierKey(), RAM_PUBLIC))
-		.property("DEBUG Camera Shake", &CameraMultiplayer::m_fCameraShake)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("DEBUG Camera Shake", &CameraMultiplayer::m_fCameraShake)(
+			metadata(MakeAccessModifierKey(), RAM_PUBLIC))
 		.property("Max Camera Shake Angle", &CameraMultiplayer::m_vMaxCameraShakeAngle)(
 			metadata(MakeAccessModifierKey(), RAM_PUBLIC))
 		.property("Camera Shake Falloff", &CameraMultiplayer::m_fCameraShakeFalloff)(
