@@ -17,8 +17,10 @@
 #include "weapons/WeaponManager.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
+class Component;
 class GameManager;
 class SpriteRenderer;
 class UIButton;
@@ -54,9 +56,15 @@ public:
 	bool m_bIconsSet = false;
 
 private:
-	// Remembers a subscription on a button (or a link to another entity's component) so that it is dropped when
-	// that component goes, and undone by the destructor while it is still there.
+	// Files the unlocked types of the weapon manager (once it has initialized: its Initialize rereads the flags).
+	void FileTypes();
+	// Links to other entities' components: forgotten (and their entries in the manager's "UI buttons" cleared) when
+	// the component goes; the destructor unsubscribes from those still there.
 	void Track(Component* pComponent);
-	void Untrack(Component* pComponent);
+	void Forget(Component* pComponent);
+	void ForgetWeaponManager();
+
+	GameManager* m_pManager = nullptr;
+	bool m_bTypesFiled = false;
 	std::vector<Component*> m_Tracked;
 };

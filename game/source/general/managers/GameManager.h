@@ -77,6 +77,8 @@ public:
 	void AddComboPoints(int iAmount);
 	void ResetCombo();
 
+	void MarkPlayersPersistent();
+
 	// The state machine's current state (null before the first one).
 	FSMState<GameManager>* GetCurrentGameState() const { return GetCurrentState(); }
 
