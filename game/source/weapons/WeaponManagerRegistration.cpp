@@ -12,8 +12,8 @@ RTTR_REGISTRATION
 	const auto pub = [] { return metadata(MakeAccessModifierKey(), RAM_PUBLIC); };
 	const auto ext = [](const char* pExtension) { return metadata(RPT_FILE_EXTENSION, std::string(pExtension)); };
 
-	registration::enumeration<Type::MovementType>("Movement Type")(
-		value("Straight", Type::Straight), value("Sine", Type::Sine));
+	registration::enumeration<Type::MovementType>(
+		"Movement Type")(value("Straight", Type::Straight), value("Sine", Type::Sine));
 	registration::enumeration<Type::ActivatedType>("Activated Type")(value("ActiveTest", Type::ActiveTest));
 
 	registration::class_<Type>("Weapon Type")
@@ -56,8 +56,8 @@ RTTR_REGISTRATION
 		.property("Current Type", &WeaponManager::GetCurrentType, &WeaponManager::SetCurrentType)(pub())
 		.property("Bullet Speed", &WeaponManager::m_fBulletSpeed)(pub())
 		.property("Bullet Speed Dash Multiplier", &WeaponManager::m_fBulletSpeedDashMultiplier)(pub())
-		.property("Speed Threshold", &WeaponManager::m_fSpeedThreshold)(
-			pub(), metadata(MakeTooltipKey(), std::string("Minimal speed of killing the enemies")))
-		.property("Minimal Bullet Box Height", &WeaponManager::m_fMinimalBulletBoxHeight)(
-			pub(), metadata(MakeTooltipKey(), std::string("Minimal Box height of bumping")));
+		.property("Speed Threshold", &WeaponManager::m_fSpeedThreshold)(pub(),
+			metadata(MakeTooltipKey(), std::string("Minimal speed of killing the enemies")))
+		.property("Minimal Bullet Box Height", &WeaponManager::m_fMinimalBulletBoxHeight)(pub(),
+			metadata(MakeTooltipKey(), std::string("Minimal Box height of bumping")));
 }

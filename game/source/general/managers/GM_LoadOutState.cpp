@@ -130,8 +130,8 @@ void GM_LoadOutState::Enter(GameManager* pManager)
 		// One listener per button, however often the load-out is entered.
 		pButton->m_OnClicked.Unsubscribe(this);
 		const int iIndex = static_cast<int>(i);
-		pButton->m_OnClicked.Subscribe(
-			this, [this, pManager, iIndex](UIButton*) { OnTypeButtonClicked(pManager, iIndex); });
+		pButton->m_OnClicked.Subscribe(this,
+			[this, pManager, iIndex](UIButton*) { OnTypeButtonClicked(pManager, iIndex); });
 	}
 }
 

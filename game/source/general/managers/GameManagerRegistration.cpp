@@ -12,8 +12,8 @@ RTTR_REGISTRATION
 	const auto pub = [] { return metadata(MakeAccessModifierKey(), RAM_PUBLIC); };
 	const auto combo = [] { return metadata(std::string("Category"), std::string("ComboSystem")); };
 
-	registration::enumeration<EGameState>("GameState")(
-		value("Start", EGameState::Start), value("Play", EGameState::Play), value("End", EGameState::End));
+	registration::enumeration<EGameState>(
+		"GameState")(value("Start", EGameState::Start), value("Play", EGameState::Play), value("End", EGameState::End));
 
 	registration::class_<LoadOut>("LoadOut")
 		.constructor<Entity*>()(policy::ctor::as_raw_ptr)
