@@ -34,8 +34,14 @@ struct Owner : IFiniteManager<Owner>
 	std::vector<std::string> m_Log;
 };
 
-void RecordingState::Enter(Owner* pOwner) { pOwner->m_Log.push_back("Enter " + m_sName); }
-void RecordingState::Exit(Owner* pOwner) { pOwner->m_Log.push_back("Exit " + m_sName); }
+void RecordingState::Enter(Owner* pOwner)
+{
+	pOwner->m_Log.push_back("Enter " + m_sName);
+}
+void RecordingState::Exit(Owner* pOwner)
+{
+	pOwner->m_Log.push_back("Exit " + m_sName);
+}
 
 using Log = std::vector<std::string>;
 
