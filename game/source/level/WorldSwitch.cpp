@@ -83,8 +83,8 @@ void OpenTarget(Application* pApplication, World* pFrom, const std::string& sPat
 // Waits for the loading screen to be swapped in; subscribed only once the loading screen has been opened.
 void AwaitLoadingScreen(Application* pApplication, const std::string& sPath, const void* pKey)
 {
-	pApplication->GetWorldManager().m_OnWorldAdded.Subscribe(
-		pKey, [sPath, pKey](World* pAdded) { WorldSwitch::OnLoadingScreenLoaded(pAdded, sPath, pKey); });
+	pApplication->GetWorldManager().m_OnWorldAdded.Subscribe(pKey,
+		[sPath, pKey](World* pAdded) { WorldSwitch::OnLoadingScreenLoaded(pAdded, sPath, pKey); });
 }
 
 void OpenBehindLoadingScreen(Application* pApplication, World* pFrom, const std::string& sPath, bool bAsync)
@@ -92,8 +92,8 @@ void OpenBehindLoadingScreen(Application* pApplication, World* pFrom, const std:
 	const void* pKey = pFrom;
 	if (bAsync)
 	{
-		const bool bQueued = OpenInBackground(pFrom, WorldSwitch::LOADING_SCREEN_WORLD,
-			[pApplication, sPath, pKey](World* pLoaded) {
+		const bool bQueued =
+			OpenInBackground(pFrom, WorldSwitch::LOADING_SCREEN_WORLD, [pApplication, sPath, pKey](World* pLoaded) {
 				if (!pLoaded)
 				{
 					// No loading screen: the target opens without it.

@@ -13,11 +13,13 @@ RTTR_REGISTRATION
 		.constructor<Entity*>()(policy::ctor::as_raw_ptr)
 		.constructor<Entity*>()(policy::ctor::as_std_shared_ptr)
 		.property("Button", &WorldSwitch::m_pButton)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
-		.property("World To Load", &WorldSwitch::m_sWorldToLoad)(
-			metadata(MakeAccessModifierKey(), RAM_PUBLIC), metadata(RPT_FILE_EXTENSION, std::string("wld")))
-		.property("Load Previous World", &WorldSwitch::m_bLoadPreviousWorld)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("World To Load", &WorldSwitch::m_sWorldToLoad)(metadata(MakeAccessModifierKey(), RAM_PUBLIC),
+			metadata(RPT_FILE_EXTENSION, std::string("wld")))
+		.property("Load Previous World", &WorldSwitch::m_bLoadPreviousWorld)(
+			metadata(MakeAccessModifierKey(), RAM_PUBLIC))
 		.property("Load World Async", &WorldSwitch::m_bLoadWorldAsync)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
-		.property("Use Loading Screen", &WorldSwitch::m_bUseLoadingScreen)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Use Loading Screen", &WorldSwitch::m_bUseLoadingScreen)(
+			metadata(MakeAccessModifierKey(), RAM_PUBLIC))
 		.property("Fade out BGM", &WorldSwitch::m_bFadeOutBGM)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
 		.property("World to pop", &WorldSwitch::m_uiWorldsToPop)(metadata(MakeAccessModifierKey(), RAM_PUBLIC));
 }

@@ -310,7 +310,8 @@ TEST_F(WorldSwitchTest, PopsRunBeforeTheTargetOpensAndTheTargetReplacesTheWorldB
 		m_Render.m_fFade = 0.0f;
 		m_pButton->m_OnClicked.Broadcast(m_pButton);
 		ASSERT_TRUE(RunUntilTop("Level_02.wld"));
-		EXPECT_EQ(m_App.GetWorldManager().m_Worlds.size(), 1u) << "the pop took the menu, the target replaced the level";
+		EXPECT_EQ(m_App.GetWorldManager().m_Worlds.size(), 1u)
+			<< "the pop took the menu, the target replaced the level";
 	}
 }
 
