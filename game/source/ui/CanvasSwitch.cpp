@@ -12,7 +12,9 @@ const char* const UI_MAP = "UIInput";
 const char* const BACK_ACTION = "Back_UI";
 } // namespace
 
-CanvasSwitch::CanvasSwitch(Entity* pOwner) : BehaviorScript(pOwner) {}
+CanvasSwitch::CanvasSwitch(Entity* pOwner) : BehaviorScript(pOwner)
+{
+}
 
 CanvasSwitch::~CanvasSwitch()
 {

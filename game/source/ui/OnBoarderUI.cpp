@@ -30,7 +30,9 @@ bool IsListening(const Event& event, const void* pSubscriber)
 }
 } // namespace
 
-OnBoarderUI::OnBoarderUI(Entity* pOwner) : BehaviorScript(pOwner) {}
+OnBoarderUI::OnBoarderUI(Entity* pOwner) : BehaviorScript(pOwner)
+{
+}
 
 OnBoarderUI::~OnBoarderUI()
 {

@@ -16,8 +16,8 @@ bool ReferenceWatch::IsWatched(const void* pObject) const
 
 void ReferenceWatch::Forget(const void* pObject)
 {
-	const auto it = std::find_if(
-		m_Targets.begin(), m_Targets.end(), [pObject](const Target& target) { return target.m_pObject == pObject; });
+	const auto it = std::find_if(m_Targets.begin(), m_Targets.end(),
+		[pObject](const Target& target) { return target.m_pObject == pObject; });
 	if (it == m_Targets.end())
 		return;
 	// Move the target out first: a cleared slot may belong to code that watches again.

@@ -3,7 +3,9 @@
 #include "core/ecs/Transform.h"
 #include "core/ui/SpriteRenderer.h"
 
-Spinner::Spinner(Entity* pOwner) : BehaviorScript(pOwner) {}
+Spinner::Spinner(Entity* pOwner) : BehaviorScript(pOwner)
+{
+}
 
 void Spinner::Start()
 {

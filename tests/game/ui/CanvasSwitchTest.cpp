@@ -21,9 +21,11 @@ std::string TwoCanvases(const std::string& sMainSwitch = "")
 {
 	const std::string sMainProps = "\"To Canvas\": 20" + (sMainSwitch.empty() ? "" : ", " + sMainSwitch);
 	const std::string sMain = json::Entity("Canvas", 10, "Main", {},
-		{json::Entity("Entity", 11, "ToOptions", {json::Component("UIButton"), json::Component("Canvas Switcher", sMainProps)})});
+		{json::Entity("Entity", 11, "ToOptions",
+			{json::Component("UIButton"), json::Component("Canvas Switcher", sMainProps)})});
 	const std::string sOptions = json::Entity("Canvas", 20, "Options", {},
-		{json::Entity("Entity", 21, "Back", {json::Component("UIButton"), json::Component("Canvas Switcher", "\"To Canvas\": 10")})},
+		{json::Entity("Entity", 21, "Back",
+			{json::Component("UIButton"), json::Component("Canvas Switcher", "\"To Canvas\": 10")})},
 		"\"Enabled\": false");
 	return GameHarness::FlatWorld(json::Join({sMain, sOptions}));
 }

@@ -26,8 +26,8 @@ std::string HintWorld(const std::string& sProperties, const std::vector<std::str
 {
 	std::vector<std::string> components = hintComponents;
 	components.push_back(json::Component("OnBoarder UI",
-		"\"Sprites\": [41], \"Start Color\": " + std::to_string(kClearWhite) + ", \"End Color\": " +
-			std::to_string(kOpaqueWhite) + (sProperties.empty() ? "" : ", " + sProperties)));
+		"\"Sprites\": [41], \"Start Color\": " + std::to_string(kClearWhite) +
+			", \"End Color\": " + std::to_string(kOpaqueWhite) + (sProperties.empty() ? "" : ", " + sProperties)));
 	std::vector<std::string> entities = {json::Entity("Entity", 40, "Hint", components),
 		json::Entity("Entity", 41, "Sprite", {json::Component("SpriteRenderer")})};
 	if (!sExtraEntities.empty())
@@ -98,8 +98,8 @@ TEST(OnBoarderUI, FadesInHoldsAndFadesBackOnItsOwnWithEasedColours)
 TEST(OnBoarderUI, AFadeOfNoLengthJumpsAndTheHintCanRemoveItself)
 {
 	GameHarness game;
-	World* pWorld = game.OpenWorld(HintWorld(
-		"\"Transition Duration\": 0.0, \"Showing Duration\": 1.0, \"Remove Entity When Completed\": true"));
+	World* pWorld = game.OpenWorld(
+		HintWorld("\"Transition Duration\": 0.0, \"Showing Duration\": 1.0, \"Remove Entity When Completed\": true"));
 	ASSERT_NE(pWorld, nullptr);
 	game.RunFrames(2);
 	EXPECT_EQ(Alpha(pWorld), 255);
@@ -133,15 +133,16 @@ TEST(OnBoarderUI, APlayerEnteringTheTriggerStartsTheFadeAfterStartTimeAndAgainOn
 	MoveWalker(pWorld, glm::vec3(10.0f, 20.0f, 10.0f));
 	game.RunFrames(5);
 	MoveWalker(pWorld, glm::vec3(60.0f, 20.0f, 60.0f));
-	EXPECT_GT(SecondsUntil(game, pWorld, [](int a) { return a < 128; }, 120), 0.9);
+	EXPECT_GT(SecondsUntil(
+				  game, pWorld, [](int a) { return a < 128; }, 120),
+		0.9);
 }
 
 TEST(OnBoarderUI, ATriggerItAddsItselfIsConnectedAndOneWithoutSizeIsLogged)
 {
 	GameHarness game;
-	World* pWorld = game.OpenWorld(
-		HintWorld("\"Start On Trigger\": true", {json::Component("Transform", "\"World Position\": [60.0, 20.0, 60.0]")},
-			PlayerBody()));
+	World* pWorld = game.OpenWorld(HintWorld("\"Start On Trigger\": true",
+		{json::Component("Transform", "\"World Position\": [60.0, 20.0, 60.0]")}, PlayerBody()));
 	ASSERT_NE(pWorld, nullptr);
 	game.RunFrames(1);
 	BoxCollider* pTrigger = pWorld->FindEntity("Hint")->GetComponent<BoxCollider>();
@@ -152,5 +153,7 @@ TEST(OnBoarderUI, ATriggerItAddsItselfIsConnectedAndOneWithoutSizeIsLogged)
 	// Once the box has a size, a player entering it starts the fade: the added collider reaches the script.
 	pTrigger->SetSize(glm::vec3(10.0f));
 	MoveWalker(pWorld, glm::vec3(60.0f, 20.0f, 60.0f));
-	EXPECT_GT(SecondsUntil(game, pWorld, [](int a) { return a == 255; }, 120), 0.0);
+	EXPECT_GT(SecondsUntil(
+				  game, pWorld, [](int a) { return a == 255; }, 120),
+		0.0);
 }

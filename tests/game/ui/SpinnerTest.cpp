@@ -29,8 +29,9 @@ TEST(Spinner, TurnsItsSpriteAtItsRateAboutTheChosenLocalAxis)
 	GameHarness game;
 	const std::string sSprite = json::Entity("Entity", 31, "Busy", {json::Component("SpriteRenderer")});
 	const std::string sSpinners = json::Join({
-		json::Entity("Entity", 30, "AboutY", {json::Component("UI Spinner",
-			"\"Spinner Sprite\": 31, \"Degree Per Sec\": 90.0, \"Rotation Axises\": [0.0, 1.0, 0.0]")}),
+		json::Entity("Entity", 30, "AboutY",
+			{json::Component("UI Spinner",
+				"\"Spinner Sprite\": 31, \"Degree Per Sec\": 90.0, \"Rotation Axises\": [0.0, 1.0, 0.0]")}),
 		json::Entity("Entity", 32, "Idle", {json::Component("UI Spinner")}),
 	});
 	World* pWorld = game.OpenWorld(GameHarness::FlatWorld(json::Join({sSprite, sSpinners})));

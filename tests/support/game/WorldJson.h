@@ -49,7 +49,7 @@ inline std::string Entity(const std::string& sType, int iId, const std::string& 
 	const std::string& sProperties = "")
 {
 	return "{\"EntityType\": " + Quote(sType) + ", \"ID\": " + std::to_string(iId) + ", \"Name\": " + Quote(sName) +
-		(sProperties.empty() ? "" : ", " + sProperties) + ", \"Components\": [" + Join(components) +
-		"], \"Children\": [" + Join(children) + "]}";
+		   (sProperties.empty() ? "" : ", " + sProperties) + ", \"Components\": [" + Join(components) +
+		   "], \"Children\": [" + Join(children) + "]}";
 }
 } // namespace tes::test::json

@@ -30,7 +30,9 @@ float SmoothStep(float x)
 }
 } // namespace
 
-LevelSelectCanvas::LevelSelectCanvas(World* pWorld) : Canvas(pWorld) {}
+LevelSelectCanvas::LevelSelectCanvas(World* pWorld) : Canvas(pWorld)
+{
+}
 
 void LevelSelectCanvas::SetWorlds(std::vector<LevelSelectWorld> worlds)
 {
@@ -223,7 +225,8 @@ void LevelSelectCanvas::OnReleased()
 	{
 		// Fading out towards nothing would leave a black screen.
 		if (Logger* pLogger = m_pWorld->GetLogger())
-			pLogger->Log(LL_WARNING, "UI", "Level select entry " + std::to_string(m_iCurrentWorld) + " has no world to open");
+			pLogger->Log(LL_WARNING, "UI",
+				"Level select entry " + std::to_string(m_iCurrentWorld) + " has no world to open");
 		return;
 	}
 	StartFadeOut();

@@ -12,10 +12,10 @@ RTTR_REGISTRATION
 	registration::class_<LevelSelectWorld>("Level Select World")
 		.constructor<>()(policy::ctor::as_object)
 		.constructor<>()(policy::ctor::as_std_shared_ptr)
-		.property("World", &LevelSelectWorld::m_sWorld)(
-			metadata(MakeAccessModifierKey(), RAM_PUBLIC), metadata(RPT_FILE_EXTENSION, std::string("wld")))
-		.property("World Image", &LevelSelectWorld::m_sWorldImage)(
-			metadata(MakeAccessModifierKey(), RAM_PUBLIC), metadata(RPT_FILE_EXTENSION, std::string("png")));
+		.property("World", &LevelSelectWorld::m_sWorld)(metadata(MakeAccessModifierKey(), RAM_PUBLIC),
+			metadata(RPT_FILE_EXTENSION, std::string("wld")))
+		.property("World Image", &LevelSelectWorld::m_sWorldImage)(metadata(MakeAccessModifierKey(), RAM_PUBLIC),
+			metadata(RPT_FILE_EXTENSION, std::string("png")));
 
 	registration::class_<LevelSelectCanvas>("LevelSelect Canvas")
 		.constructor<World*>()(policy::ctor::as_raw_ptr)
@@ -24,7 +24,8 @@ RTTR_REGISTRATION
 			metadata(MakeAccessModifierKey(), RAM_PUBLIC))
 		.property("Worlds", &LevelSelectCanvas::GetWorlds, &LevelSelectCanvas::SetWorlds)(
 			metadata(MakeAccessModifierKey(), RAM_PUBLIC))
-		.property("SpriteRenderer", &LevelSelectCanvas::m_pSpriteRenderer)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("SpriteRenderer", &LevelSelectCanvas::m_pSpriteRenderer)(
+			metadata(MakeAccessModifierKey(), RAM_PUBLIC))
 		.property("Left Unlock World", &LevelSelectCanvas::m_pLeftUnlockWorld)(
 			metadata(MakeAccessModifierKey(), RAM_PUBLIC))
 		.property("Right Unlock World", &LevelSelectCanvas::m_pRightUnlockWorld)(

@@ -16,7 +16,9 @@ const char* const DISABLED_MAP = "Disabled";
 const char* const PAUSE_ACTION = "Paused_UI";
 } // namespace
 
-PauseScreenHandler::PauseScreenHandler(Entity* pOwner) : BehaviorScript(pOwner) {}
+PauseScreenHandler::PauseScreenHandler(Entity* pOwner) : BehaviorScript(pOwner)
+{
+}
 
 PauseScreenHandler::~PauseScreenHandler()
 {

@@ -14,5 +14,6 @@ RTTR_REGISTRATION
 		.constructor<Entity*>()(policy::ctor::as_std_shared_ptr)
 		.property("Paused Screen Canvas", &PauseScreenHandler::m_pPausedScreenCanvas)(
 			metadata(MakeAccessModifierKey(), RAM_PUBLIC))
-		.property("Resume Buttons", &PauseScreenHandler::m_ResumeButtons)(metadata(MakeAccessModifierKey(), RAM_PUBLIC));
+		.property("Resume Buttons", &PauseScreenHandler::m_ResumeButtons)(
+			metadata(MakeAccessModifierKey(), RAM_PUBLIC));
 }

@@ -13,7 +13,9 @@ namespace
 const char* const SKIP_ACTION = "Skip_UI";
 } // namespace
 
-SplashScreenHandler::SplashScreenHandler(Entity* pOwner) : BehaviorScript(pOwner) {}
+SplashScreenHandler::SplashScreenHandler(Entity* pOwner) : BehaviorScript(pOwner)
+{
+}
 
 SplashScreenHandler::~SplashScreenHandler()
 {

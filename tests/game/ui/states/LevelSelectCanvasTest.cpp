@@ -46,9 +46,10 @@ std::string LevelSelectWorld(const std::vector<std::string>& entries, const std:
 		"\"Worlds\": [" + json::Join(entries) +
 			"], \"SpriteRenderer\": 81, \"Left Unlock World\": 82, \"Right Unlock World\": 83, \"Open Offset\": 100.0" +
 			(sProperties.empty() ? "" : ", " + sProperties));
-	return GameHarness::FlatWorld(json::Join({sCanvas, json::Entity("Entity", 81, "Picture", {json::Component("SpriteRenderer")}),
-		json::Entity("Entity", 82, "LockLeft", {json::Component("SpriteRenderer")}),
-		json::Entity("Entity", 83, "LockRight", {json::Component("SpriteRenderer")})}));
+	return GameHarness::FlatWorld(
+		json::Join({sCanvas, json::Entity("Entity", 81, "Picture", {json::Component("SpriteRenderer")}),
+			json::Entity("Entity", 82, "LockLeft", {json::Component("SpriteRenderer")}),
+			json::Entity("Entity", 83, "LockRight", {json::Component("SpriteRenderer")})}));
 }
 
 struct LevelSelect
@@ -60,8 +61,8 @@ struct LevelSelect
 			game.WriteFile(Level(i), GameHarness::FlatWorld(""));
 		game.WriteFile(kLoadingScreen, GameHarness::FlatWorld(""));
 		game.WriteFile(kMainMenu, GameHarness::FlatWorld(""));
-		game.App().GetWorldManager().m_OnWorldAdded.Subscribe(
-			this, [this](World* pWorld) { m_Opened.push_back(pWorld->m_sPath); });
+		game.App().GetWorldManager().m_OnWorldAdded.Subscribe(this,
+			[this](World* pWorld) { m_Opened.push_back(pWorld->m_sPath); });
 		m_pWorld = game.OpenWorld(LevelSelectWorld(entries, sProperties), kLevelSelect);
 		if (m_pWorld)
 			m_pCanvas = dynamic_cast<LevelSelectCanvas*>(m_pWorld->FindEntity("LevelSelect"));

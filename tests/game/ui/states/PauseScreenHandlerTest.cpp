@@ -110,8 +110,8 @@ TEST(PauseScreenHandler, TheResumeButtonFadesOutPopsThePauseWorldAndGivesTheLeve
 
 TEST(PauseScreenHandler, EveryPauseKeyResumesOnItsPress)
 {
-	for (const auto& [iPlayer, iKey] : {std::pair{0, IC_ESCAPE}, std::pair{0, IC_PAUSE}, std::pair{1, IC_PAD_START},
-			 std::pair{1, IC_PAD_BACK}})
+	for (const auto& [iPlayer, iKey] :
+		{std::pair{0, IC_ESCAPE}, std::pair{0, IC_PAUSE}, std::pair{1, IC_PAD_START}, std::pair{1, IC_PAD_BACK}})
 	{
 		SCOPED_TRACE(iKey);
 		GameHarness game;

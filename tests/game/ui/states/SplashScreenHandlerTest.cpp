@@ -26,8 +26,8 @@ std::string SplashWorld(const std::string& sProperties = "")
 		{json::Component("SplashScreen Handler", "\"Main Menu World\": \"" + std::string(kMainMenu) +
 													 "\", \"Splash Screen Sprites\": [71, 72]" +
 													 (sProperties.empty() ? "" : ", " + sProperties))});
-	const std::string sLogo = json::Entity("Entity", 71, "Logo",
-		{json::Component("SpriteRenderer", "\"Color\": " + std::to_string(kRed))});
+	const std::string sLogo =
+		json::Entity("Entity", 71, "Logo", {json::Component("SpriteRenderer", "\"Color\": " + std::to_string(kRed))});
 	const std::string sStudio = json::Entity("Entity", 72, "Studio",
 		{json::Component("SpriteRenderer", "\"Color\": " + std::to_string(kBlue))});
 	return GameHarness::FlatWorld(json::Join({sHandler, sLogo, sStudio}));
@@ -115,7 +115,10 @@ TEST(SplashScreenHandler, SwitchesOnceWhenSkipsAndTheTimerLandTogether)
 	game.m_Input.Down(game.GetFrame(), 0, IC_ENTER).Down(game.GetFrame(), 0, IC_SPACE);
 	game.m_Input.Down(game.GetFrame(), 1, IC_PAD_A).Down(game.GetFrame(), 0, IC_PAD_A);
 	const int iRelease = splash.m_iStartFrame + 30;
-	game.m_Input.Up(iRelease, 0, IC_ENTER).Up(iRelease, 0, IC_SPACE).Up(iRelease, 1, IC_PAD_A).Up(iRelease, 0, IC_PAD_A);
+	game.m_Input.Up(iRelease, 0, IC_ENTER)
+		.Up(iRelease, 0, IC_SPACE)
+		.Up(iRelease, 1, IC_PAD_A)
+		.Up(iRelease, 0, IC_PAD_A);
 	ASSERT_TRUE(game.RunUntil([&] { return splash.OnMainMenu(); }, 60));
 	game.RunFrames(5);
 	EXPECT_EQ(splash.m_iMainMenusAdded, 1);
