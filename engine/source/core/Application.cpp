@@ -38,6 +38,19 @@ Application::~Application() = default;
 
 void Application::Run()
 {
+	StartUp();
+
+	// 8. The frame timer is the only brake: Tick returns at once until a frame is due.
+	GameTimer* pFrameTimer = m_Platform.m_pFrameTimer;
+	const GameTimer::StepCallback runFrame = [this] { RunFrame(); };
+	while (!m_bQuit.load())
+		pFrameTimer->Tick(runFrame);
+
+	ShutDown();
+}
+
+void Application::StartUp()
+{
 	// 1. File system (its job group exists before the job threads start).
 	m_pFileSystem = new WINFileSystem(this);
 	m_pFileSystem->Initialize();
@@ -58,13 +71,10 @@ void Application::Run()
 	// 7. The time spent starting up is not frame time.
 	m_Platform.m_pFrameTimer->ResetElapsedTime();
 	m_Platform.m_pFixedTimer->ResetElapsedTime();
+}
 
-	// 8. The frame timer is the only brake: Tick returns at once until a frame is due.
-	GameTimer* pFrameTimer = m_Platform.m_pFrameTimer;
-	const GameTimer::StepCallback runFrame = [this] { RunFrame(); };
-	while (!m_bQuit.load())
-		pFrameTimer->Tick(runFrame);
-
+void Application::ShutDown()
+{
 	// 9. to 14.
 	OnShutdown();
 	m_JobManager.Stop();
