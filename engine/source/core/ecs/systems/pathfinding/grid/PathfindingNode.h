@@ -205,7 +205,7 @@ private:
 	iterator LowerBound(int iKey)
 	{
 		return std::lower_bound(m_Entries.begin(), m_Entries.end(), iKey,
-		                        [](const value_type& entry, int iValue) { return entry.first < iValue; });
+			[](const value_type& entry, int iValue) { return entry.first < iValue; });
 	}
 
 	std::vector<value_type> m_Entries;
