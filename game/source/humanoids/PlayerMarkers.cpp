@@ -1,0 +1,51 @@
+#include "humanoids/PlayerMarkers.h"
+
+#include "core/ecs/Transform.h"
+#include "core/ecs/World.h"
+#include "humanoids/AimPrefab.h"
+#include "humanoids/RecallPrefab.h"
+
+namespace
+{
+template <typename T>
+T* FindChild(const Entity& player, const char* pName)
+{
+	for (Entity* pChild : player.m_Children)
+	{
+		if (pChild && pChild->GetName() == pName)
+		{
+			if (T* pFound = dynamic_cast<T*>(pChild))
+				return pFound;
+		}
+	}
+	return nullptr;
+}
+
+template <typename T>
+T* CreateChild(Entity& player)
+{
+	World* pWorld = player.GetWorld();
+	if (!pWorld)
+		return nullptr;
+	T* pMarker = new T(pWorld);
+	pWorld->AddEntity(pMarker);
+	pMarker->SetParent(&player);
+	Transform* pTransform = pMarker->GetTransform();
+	pTransform->SetPosition(glm::vec3(0.0f), true);
+	pTransform->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f), true);
+	pTransform->SetScale(glm::vec3(1.0f), true);
+	return pMarker;
+}
+} // namespace
+
+PlayerMarkers FindOrCreatePlayerMarkers(Entity& player)
+{
+	PlayerMarkers markers;
+	markers.m_pAim = FindChild<AimPrefab>(player, AimPrefab::ENTITY_NAME);
+	markers.m_pRecall = FindChild<RecallPrefab>(player, RecallPrefab::ENTITY_NAME);
+	if (!markers.m_pAim)
+		markers.m_pAim = CreateChild<AimPrefab>(player);
+	if (!markers.m_pRecall)
+		markers.m_pRecall = CreateChild<RecallPrefab>(player);
+	return markers;
+}
