@@ -81,7 +81,11 @@ void ParticleCorpse::Tick(float fDeltaTime)
 	if (!m_bHasBurst && !m_sVoxModelFile.empty() && pRenderer && pSystem && pSystem->m_bStarted)
 		Burst(*pRenderer, *pSystem);
 
-	if (pSystem && (!pSystem->m_bRunning || m_fAge > m_fParticleLifeTime) && !m_bDestroyed && m_pWorld)
+	// A corpse made in code has its components only from its second frame on: it stays for its burst even when
+	// its life time is already over.
+	const bool bBurstPending = !m_bHasBurst && !m_sVoxModelFile.empty() && pSystem && !pSystem->m_bStarted;
+	if (pSystem && !bBurstPending && (!pSystem->m_bRunning || m_fAge > m_fParticleLifeTime) && !m_bDestroyed &&
+		m_pWorld)
 		m_pWorld->RemoveEntity(this);
 }
 

@@ -13,8 +13,8 @@
 // - The burst happens once, in the first Tick in which the particle system has started (so a corpse made in code
 //   bursts in its second frame, once its components are active): the renderer is disabled and the system emits
 //   the volume of the model's world bounds, capped at "MaxParticles" - 1.
-// - Removal: once the system has stopped running or the age exceeds "Particle Life Time" (a corpse without a model
-//   never bursts and is still removed). Main thread only.
+// - Removal: once the system has stopped running or the age exceeds "Particle Life Time", but never before a
+//   pending burst (a corpse without a model never bursts and is still removed). Main thread only.
 #include "core/ecs/Entity.h"
 
 #include <glm/glm.hpp>

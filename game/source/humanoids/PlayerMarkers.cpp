@@ -30,10 +30,8 @@ T* CreateChild(Entity& player)
 	T* pMarker = new T(pWorld);
 	pWorld->AddEntity(pMarker);
 	pMarker->SetParent(&player);
-	Transform* pTransform = pMarker->GetTransform();
-	pTransform->SetPosition(glm::vec3(0.0f), true);
-	pTransform->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f), true);
-	pTransform->SetScale(glm::vec3(1.0f), true);
+	// Local origin, identity rotation, unit scale in one go; the world placement follows from the player's.
+	pMarker->GetTransform()->SetMatrix(glm::mat4(1.0f), true);
 	return pMarker;
 }
 } // namespace
