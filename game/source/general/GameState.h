@@ -16,4 +16,6 @@ extern int g_iKillCount;
 extern float g_fPlayTime;
 extern int g_iDeathCount;
 
+// The game state manager (general/managers/GameStateManager.h), g_pGameStateManager, is reset here too.
+
 void ResetGameState();
