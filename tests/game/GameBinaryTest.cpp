@@ -124,8 +124,8 @@ TEST_F(GameProcess, StartUpBuildsTheGameClassesItsFirstWorldNames)
 	WriteFile("NotAModel.vox", "not a model");
 	const auto world = [](const char* pType) {
 		return std::string(R"({"Version": 1.02, "World": {"GroundTexture": "", "Physics": {"MaxParticles": 1000,
-			"VoxelSize": 1, "GridSize": [64.0, 64.0, 64.0]}, "RootEntities": [{"EntityType": ")") + pType +
-			R"(", "ID": 3, "Vox Model File": "NotAModel.vox", "Components": [], "Children": []}]}})";
+			"VoxelSize": 1, "GridSize": [64.0, 64.0, 64.0]}, "RootEntities": [{"EntityType": ")") +
+			   pType + R"(", "ID": 3, "Vox Model File": "NotAModel.vox", "Components": [], "Children": []}]}})";
 	};
 	const char* const pModelError = "[Error] MV_VoxelModel";
 

@@ -72,7 +72,7 @@ TEST_F(Flashing, StepsAlternateAndRestoreTheOwnColour)
 		{-1, 0.01, "CCC"},
 		{2, 0.01, "FCFCCC"},
 		{3, 0.025, "FFCCFFCCCC"},
-		{3, -1.0, "FCFCCCC"},  // a negative delay from a file: one step per frame, and the flash still ends
+		{3, -1.0, "FCFCCCC"}, // a negative delay from a file: one step per frame, and the flash still ends
 		{3, -0.5, "FCFCCCC"},
 	};
 	for (const Case& c : cases)

@@ -19,8 +19,8 @@ namespace
 std::string CorpseEntity(const std::string& sModel, float fLifeTime)
 {
 	return R"({"EntityType": "Particle Corpse", "ID": 5, "Vox Model File": ")" + sModel +
-		R"(", "Particle Life Time": )" + std::to_string(fLifeTime) +
-		R"(, "Components": [{"ComponentType": "Transform", "World Position": [40.0, 30.0, 40.0]}], "Children": []})";
+		   R"(", "Particle Life Time": )" + std::to_string(fLifeTime) +
+		   R"(, "Components": [{"ComponentType": "Transform", "World Position": [40.0, 30.0, 40.0]}], "Children": []})";
 }
 
 ParticleCorpse* FindCorpse(World& world)
@@ -81,13 +81,15 @@ TEST(ParticleCorpse, WithoutAModelOrWithOneThatDoesNotLoadItEmitsNothingAndStill
 		ParticleCorpse* pCorpse = FindCorpse(*pWorld);
 		ASSERT_NE(pCorpse, nullptr);
 		ParticleSystem* pSystem = nullptr;
-		const bool bGone = game.RunUntil([&] {
-			if (ParticleCorpse* pFound = FindCorpse(*pWorld))
-				pSystem = pFound->GetComponent<ParticleSystem>();
-			if (pSystem)
-				EXPECT_EQ(pSystem->m_Data.m_uiAliveCount, 0u) << pModel;
-			return FindCorpse(*pWorld) == nullptr;
-		}, 60);
+		const bool bGone = game.RunUntil(
+			[&] {
+				if (ParticleCorpse* pFound = FindCorpse(*pWorld))
+					pSystem = pFound->GetComponent<ParticleSystem>();
+				if (pSystem)
+					EXPECT_EQ(pSystem->m_Data.m_uiAliveCount, 0u) << pModel;
+				return FindCorpse(*pWorld) == nullptr;
+			},
+			60);
 		EXPECT_TRUE(bGone) << pModel;
 		EXPECT_GE(game.GetFrame(), 30) << "not before its life time";
 	}

@@ -103,7 +103,8 @@ TEST_F(HumanoidInWorld, AHitFlashesPushesAndMakesTheBodyImmuneForThePartsTimes)
 {
 	m_pBody->m_bImmortal = true;
 	// Ticks 0, then 12 (0.2 s: within the cool-down), 30 (0.5 s: immune but flashing again), 50 (past 0.8 s).
-	FixtureAttacker* pAttacker = AddAttacker(glm::vec3(50.0f, 20.0f, 60.0f), {{0, 0.1f}, {12, 0.1f}, {30, 0.1f}, {50, 0.1f}});
+	FixtureAttacker* pAttacker =
+		AddAttacker(glm::vec3(50.0f, 20.0f, 60.0f), {{0, 0.1f}, {12, 0.1f}, {30, 0.1f}, {50, 0.1f}});
 	m_Game.RunFrame(); // the attacker becomes active and hits
 	EXPECT_TRUE(pAttacker->m_Results[0]);
 	EXPECT_EQ(m_pBody->m_pRenderer->m_uiColorOverride, kWhite) << "the first flash step ran this frame";

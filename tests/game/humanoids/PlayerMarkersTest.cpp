@@ -22,7 +22,8 @@ namespace
 std::string PlayerEntity(const std::string& sChildren)
 {
 	return R"({"EntityType": "Entity", "ID": 1, "Name": "Player", "Components": [{"ComponentType": "Transform",
-		"World Position": [30.0, 5.0, 40.0], "World Rotation": [0.0, 90.0, 0.0]}], "Children": [)" + sChildren + "]}";
+		"World Position": [30.0, 5.0, 40.0], "World Rotation": [0.0, 90.0, 0.0]}], "Children": [)" +
+		   sChildren + "]}";
 }
 
 glm::vec3 Near(const glm::vec3& v)
@@ -85,7 +86,8 @@ TEST(PlayerMarkers, MarkersMadeInCodeSitAtTheirPlacesBesideTheirPlayer)
 	EXPECT_EQ(pAim->GetLocalScale(), glm::vec3(1.0f));
 	// The player looks along +x (90 degrees about y): the marker is 20 units that way and keeps its rotation.
 	EXPECT_EQ(Near(pAim->m_Position), glm::vec3(50.0f, 5.0f, 40.0f));
-	EXPECT_EQ(Near(pAim->m_Rotation * glm::vec3(0, 0, 1)), Near(pPlayer->GetTransform()->m_Rotation * glm::vec3(0, 0, 1)));
+	EXPECT_EQ(Near(pAim->m_Rotation * glm::vec3(0, 0, 1)),
+		Near(pPlayer->GetTransform()->m_Rotation * glm::vec3(0, 0, 1)));
 	VoxRenderer* pAimRenderer = markers.m_pAim->m_pVoxRenderer;
 	ASSERT_NE(pAimRenderer, nullptr);
 	EXPECT_NE(pAimRenderer->GetFrame(), nullptr) << "shows the aim model";
