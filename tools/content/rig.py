@@ -153,7 +153,7 @@ def build(look, pose, held=None):
         tail = add(neck, mul(r_head, (0, hh - 1.0, -hwid)))
         r_tail = matmul(r_head, rot_x(25 + pose.hair_sway))
         m.part(tail, r_tail, (-1.2, -7.0, -2.2), (1.2, 0.5, 0.2), shade(look.hair, 0.92))
-        m.part(tail, r_tail, (-1.6, -1.0, -2.0), (1.6, 0.8, 0.3), look.trim)  # hair tie
+        m.part(tail, r_tail, (-1.5, -2.0, -2.4), (1.5, -1.0, 0.3), look.trim)  # hair tie
     if look.hair_style == "horns":
         for side in (-1, 1):
             root = add(neck, mul(r_head, (side * (hwid - 0.8), hh, 0.5)))
