@@ -85,7 +85,8 @@ protected:
 	std::vector<uint8_t> Shoot(VoxModel& model, size_t uiFrame)
 	{
 		const glm::vec3 size = model.m_Frames[0].m_Size;
-		const glm::vec3 centre(float(kGrid.x) / 2.0f, 1.0f + size.y / 2.0f, float(kGrid.z) / 2.0f);
+		// Bottom layer on y = 1, just above the ground layer.
+		const glm::vec3 centre(float(kGrid.x) / 2.0f, 1.0f + std::ceil(size.y / 2.0f), float(kGrid.z) / 2.0f);
 		m_pEntity->GetTransform()->SetPosition(centre, false);
 		m_pRenderer->SetFrame(&model.m_Frames[uiFrame], false);
 		float fReach = 10.0f;

@@ -12,7 +12,7 @@ namespace content
 struct FixedPath
 {
 	std::string m_sPath;
-	uint32_t m_uiWidth = 0;     // images: expected size in pixels
+	uint32_t m_uiWidth = 0; // images: expected size in pixels
 	uint32_t m_uiHeight = 0;
 	uint32_t m_uiMinFrames = 1; // models: at least this many frames
 	bool m_bCharacter = false;  // models: a character or monster, at least kMinCharacterHeight voxels tall

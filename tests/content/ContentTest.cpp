@@ -211,28 +211,33 @@ TEST_F(ContentTest, TheFixedSizeBoxIsFifteenCubedAndTheDiscStagesGrowBrighter)
 TEST_F(ContentTest, EverySoundDecodesAndEveryMusicLoopLiesInsideItsSound)
 {
 	const std::vector<std::string> sounds = AllPaths(".ogg");
-	int iMusic = 0;
+	int iLoopedMusic = 0;
 	for (const std::string& sPath : sounds)
 	{
 		FMODSoundReference* pSound = m_pApp->GetResourceManager().GetSound(sPath);
 		ASSERT_NE(pSound, nullptr);
 		ASSERT_TRUE(pSound->m_bLoaded) << sPath;
 		EXPECT_GT(pSound->m_fLength, 0.0f) << sPath;
-		// Effects are short; music loops.
-		if (sPath.find("_BGM") == std::string::npos)
+		// Effects are short.
+		if (sPath.rfind("Content/Audio/BGM/", 0) != 0)
 		{
 			EXPECT_LT(pSound->m_fLength, 4.0f) << sPath;
 			continue;
 		}
-		++iMusic;
 		unsigned int uiSamples = 0;
 		ASSERT_EQ(pSound->m_pSound->getLength(&uiSamples, fmodcore::TIMEUNIT_PCM), fmodcore::OK) << sPath;
+		// The win music is given its loop points by the game: they must lie inside it.
+		if (EndsWith(sPath, "/win.ogg"))
+			EXPECT_GT(uiSamples, 1753286u);
+		if (sPath.find("_BGM") == std::string::npos)
+			continue;
+		++iLoopedMusic;
 		EXPECT_TRUE(fs::exists(kRoot / (sPath + ".cfg"))) << sPath << " has no loop points";
 		EXPECT_LT(pSound->m_uiLoopStart, pSound->m_uiLoopEnd) << sPath;
 		EXPECT_LT(pSound->m_uiLoopEnd, uiSamples) << sPath;
 	}
 	// The menus and three levels have their own music.
-	EXPECT_GE(iMusic, 4);
+	EXPECT_GE(iLoopedMusic, 4);
 	EXPECT_EQ(FailuresLogged(m_pApp->GetLogger()), "");
 }
 
@@ -254,9 +259,10 @@ TEST_F(ContentImageTest, EveryImageLoadsAsATextureOfItsSize)
 			ASSERT_NE(pTexture, nullptr);
 			EXPECT_TRUE(pTexture->m_bLoaded) << sPath;
 			const auto it = fixed.find(sPath);
-			const std::pair<uint32_t, uint32_t> size = it != fixed.end() && it->second.m_uiWidth
-				? std::make_pair(it->second.m_uiWidth, it->second.m_uiHeight)
-				: content::PngSize(kRoot / sPath);
+			// Fixed images have their size listed; the others must match their file's header.
+			std::pair<uint32_t, uint32_t> size = content::PngSize(kRoot / sPath);
+			if (it != fixed.end() && it->second.m_uiWidth)
+				size = {it->second.m_uiWidth, it->second.m_uiHeight};
 			EXPECT_EQ(pTexture->m_uiWidth, size.first) << sPath;
 			EXPECT_EQ(pTexture->m_uiHeight, size.second) << sPath;
 			// Sprites stay within the 1280 x 720 screen they are drawn for.

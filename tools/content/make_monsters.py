@@ -311,7 +311,7 @@ CASTER = Look(skin=(150, 130, 210), hair=(70, 30, 110), top=(110, 50, 160), trim
 OGRE = Look(skin=(110, 150, 70), hair=(70, 50, 30), top=(140, 100, 60), trim=(90, 60, 30), legs=(110, 150, 70),
             boots=(80, 56, 36), eyes=(255, 240, 90), gloves=(110, 150, 70), hair_style="bald", torso_w=6.0,
             torso_d=4.0, torso_h=9.0, thigh=5.0, shin=4.0, hip_width=4.4, hip_gap=3.0, arm_w=3.6,
-            upper_arm=6.0, forearm=6.0, head_w=3.6, head_h=6.0, mouth=(240, 230, 200))
+            upper_arm=6.0, forearm=6.0, head_w=3.6, head_h=6.0, mouth=(70, 20, 20), open_vest=True)
 
 
 def staff(orb):
@@ -330,14 +330,22 @@ def club(m, pos, rot):
         m.ellipsoid(p[0], p[1], p[2], r, r, r, (130, 90, 50) if i % 4 else (100, 66, 36))
 
 
-def humanoid_set(name, look, attack_keys, held=None, cfg=None):
+def humanoid_set(name, look, attack_keys, held=None, cfg=None, reach=None):
+    """Idle, walk and attack; reach holds both arms forward (a shambling walk)."""
     idle = []
     for f in range(6):
         p = 2 * math.pi * f / 6
         idle.append(rig.build(look, Pose(bob=1 if f in (2, 3) else 0, arm_l=6 * math.sin(p) + 10,
                                          arm_r=-6 * math.sin(p) + 10, head_yaw=10 * math.sin(p),
                                          knee_l=8, knee_r=8), held))
-    walk = [rig.build(look, rig.walk_pose(f, 8, stride=30, arm=28, lean=12)) for f in range(8)]
+    walk = []
+    for f in range(8):
+        pose = rig.walk_pose(f, 8, stride=30, arm=28, lean=12)
+        if reach is not None:
+            pose.arm_l, pose.arm_r = reach + pose.arm_l * 0.3, reach + pose.arm_r * 0.3
+            pose.elbow_l = pose.elbow_r = 5
+            pose.head_pitch = 10 + 6 * math.sin(2 * math.pi * f / 8)
+        walk.append(rig.build(look, pose, held))
     attack = [rig.build(look, Pose(**k), held) for k in attack_keys]
     base = CM + name + "/" + name
     write(base + "_Idle.anim.vox", idle)
@@ -359,7 +367,7 @@ def humanoids():
                     dict(lean=35, arm_l=40, arm_r=40, leg_l=35, leg_r=-30, head_pitch=25),
                     dict(lean=20, arm_l=60, arm_r=60, leg_l=15, leg_r=-10),
                     dict(lean=10, arm_l=80, arm_r=80)]
-    humanoid_set("Ghoul", GHOUL, ghoul_attack, cfg=["", "", SFX + "GhoulBite.ogg", "", "", ""])
+    humanoid_set("Ghoul", GHOUL, ghoul_attack, cfg=["", "", SFX + "GhoulBite.ogg", "", "", ""], reach=75)
     caster_attack = [dict(arm_r=20, arm_l=20, raise_l=30), dict(arm_r=60, elbow_r=40, arm_l=60, raise_l=40),
                      dict(arm_r=110, elbow_r=30, arm_l=110, raise_l=35, lean=-8),
                      dict(arm_r=140, elbow_r=10, arm_l=130, lean=-12), dict(arm_r=80, elbow_r=0, lean=12, arm_l=60),
@@ -374,11 +382,20 @@ def humanoids():
     # The ogre stands in one pose with its club.
     ogre = rig.build(OGRE, Pose(arm_r=30, elbow_r=50, raise_r=15, arm_l=-5, raise_l=15, lean=8, knee_l=10,
                                 knee_r=10, bob=1), club)
-    # Loincloth and belt detail.
-    for x in range(-6, 7):
-        for z in range(-4, 5):
-            if abs(z) >= 3 or abs(x) >= 5:
-                pass
+    # Tusks at the corners of the mouth, pointing up in front of the face.
+    mouth = [p for p, c in ogre.v.items() if c == OGRE.mouth]
+    if mouth:
+        y = max(p[1] for p in mouth)
+        z = max(p[2] for p in mouth) + 1
+        for x in (min(p[0] for p in mouth), max(p[0] for p in mouth)):
+            ogre.set(x, y, z, (250, 246, 226))
+            ogre.set(x, y + 1, z, (250, 246, 226))
+    # A loincloth hanging from the belt, front and back.
+    belt_y = int(OGRE.thigh + OGRE.shin) - 1
+    for y in range(belt_y - 4, belt_y):
+        for x in range(-2, 3):
+            ogre.set(x, y, 4, (150, 60, 40))
+            ogre.set(x, y, -4, (150, 60, 40))
     write("Content/Ogre/Ogre.vox", ogre)
 
 

@@ -57,6 +57,7 @@ class Look:
     skirt: bool = False
     robe: bool = False          # a robe that hides the legs
     mouth: tuple = None
+    open_vest: bool = False     # the front of the torso shows skin (a belly)
 
 
 def _leg_colour(look, length, boot_rows):
@@ -94,6 +95,8 @@ def build(look, pose, held=None):
     def torso_colour(q):
         if q[1] < 1.0:
             return look.trim  # belt
+        if look.open_vest and q[2] > 0 and abs(q[0]) < tw * 0.55:
+            return shade(look.skin, 1.08) if q[1] < th * 0.6 else look.skin
         if q[1] > th - 1.2 and abs(q[0]) < 1.6 and q[2] > 0:
             return look.skin  # collar opening
         if abs(q[0]) < 0.8 and q[2] > td - 0.6 and q[1] > 1.0:
