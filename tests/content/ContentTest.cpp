@@ -14,10 +14,15 @@
 #include "core/resources/SoundReference.h"
 #include "core/resources/TextureReference.h"
 #include "core/resources/VoxModel.h"
+#include "fmod/OggDecoder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -239,6 +244,66 @@ TEST_F(ContentTest, EverySoundDecodesAndEveryMusicLoopLiesInsideItsSound)
 	// The menus and three levels have their own music.
 	EXPECT_GE(iLoopedMusic, 4);
 	EXPECT_EQ(FailuresLogged(m_pApp->GetLogger()), "");
+}
+
+namespace
+{
+fmodcore::detail::DecodedSound Decode(const std::string& sPath)
+{
+	std::ifstream file(kRoot / sPath, std::ios::binary);
+	const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+	fmodcore::detail::DecodedSound sound;
+	EXPECT_EQ(fmodcore::detail::DecodeOgg(bytes.data(), bytes.size(), fmodcore::detail::kMaxDecodedSamples, sound),
+		fmodcore::OK)
+		<< sPath;
+	return sound;
+}
+
+int Sample(const fmodcore::detail::DecodedSound& sound, size_t uiFrame)
+{
+	return sound.Samples[uiFrame * size_t(sound.iChannels)];
+}
+} // namespace
+
+TEST(ContentSound, EffectsStayBelowFullScaleAndStartAndEndInSilence)
+{
+	for (const std::string& sPath : content::FilesUnderContent(kRoot, ".ogg"))
+	{
+		if (sPath.rfind("Content/SFX/", 0) != 0)
+			continue;
+		const fmodcore::detail::DecodedSound sound = Decode(sPath);
+		ASSERT_GT(sound.Frames(), 100u) << sPath;
+		int iPeak = 0;
+		for (int16_t v : sound.Samples)
+			iPeak = std::max(iPeak, std::abs(int(v)));
+		EXPECT_LT(iPeak, 32000) << sPath << " clips";
+		EXPECT_GT(iPeak, 8000) << sPath << " is too quiet";
+		// Faded ends: no click when the sound starts or stops.
+		EXPECT_LT(std::abs(Sample(sound, 0)), 1300) << sPath;
+		EXPECT_LT(std::abs(Sample(sound, sound.Frames() - 1)), 1300) << sPath;
+	}
+}
+
+TEST(ContentSound, MusicJoinsItsLoopWithoutASeam)
+{
+	for (const std::string& sPath : content::FilesUnderContent(kRoot, "_BGM.ogg"))
+	{
+		const fmodcore::detail::DecodedSound sound = Decode(sPath);
+		ASSERT_GT(sound.Frames(), 1000u) << sPath;
+		std::ifstream cfg(kRoot / (sPath + ".cfg"));
+		size_t uiStart = 0, uiEnd = 0;
+		char cSeparator = 0;
+		ASSERT_TRUE(cfg >> uiStart >> cSeparator >> uiEnd) << sPath;
+		ASSERT_LT(uiEnd, sound.Frames()) << sPath;
+		// The jump from the loop's last sample back to its first is no larger than the steps the music itself
+		// takes between neighbouring samples (99th percentile).
+		std::vector<int> steps;
+		for (size_t i = 1; i < sound.Frames(); ++i)
+			steps.push_back(std::abs(Sample(sound, i) - Sample(sound, i - 1)));
+		std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
+		const int iLargeStep = steps[steps.size() * 99 / 100];
+		EXPECT_LE(std::abs(Sample(sound, uiStart) - Sample(sound, uiEnd)), iLargeStep) << sPath;
+	}
 }
 
 class ContentImageTest : public rendertest::RenderTest

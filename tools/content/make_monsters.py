@@ -153,7 +153,13 @@ def lady(neck_len=6.0, neck_bend=0.0, head_fwd=0.0, eyes_open=False, sway=0.0, m
                 dx, dz = (x + 0.5 - off) / rx, (z + 0.5) / rz
                 if dx * dx + dz * dz <= 1.0:
                     frill = y < 2 and (x + z) % 3 == 0
-                    m.set(x, y, z, (230, 230, 240) if frill else (DRESS if (x + 3 * y) % 6 else DRESS_DARK))
+                    if frill or y >= top - 1:
+                        c = (230, 230, 240)  # lace at the hem and the collar
+                    elif y in (8, 9):
+                        c = (170, 30, 50)  # a sash
+                    else:
+                        c = DRESS_DARK if (x + 8) % 3 == 0 else DRESS  # folds
+                    m.set(x, y, z, c)
     # Thin arms hanging at the sides, reaching out when attacking.
     for side in (-1, 1):
         sh = (side * 3.2 + sway * 0.5, top - 0.5, 0.0)
@@ -178,12 +184,14 @@ def lady(neck_len=6.0, neck_bend=0.0, head_fwd=0.0, eyes_open=False, sway=0.0, m
                 if edge and not (z > round(hz) - 1 and y < round(hy) + 1):
                     m.set(x, y, z, LADY_HAIR)
     ez = round(hz) + 2
-    for ex in (-1, 1):
+    for ex in (-2, -1, 1, 2):
+        side = -1 if ex < 0 else 1
         if eyes_open:
-            m.set(round(hx) + ex, round(hy) + 2, ez, LADY_EYE_OPEN)
-            m.set(round(hx) + ex, round(hy) + 3, ez, (255, 255, 200))
-        else:
-            m.set(round(hx) + ex, round(hy) + 2, ez, (90, 70, 80))
+            # Wide, glowing eyes.
+            m.set(round(hx) + ex, round(hy) + 2, ez, LADY_EYE_OPEN if abs(ex) == 1 else (255, 120, 40))
+            m.set(round(hx) + ex, round(hy) + 3, ez, (255, 255, 210) if abs(ex) == 1 else LADY_EYE_OPEN)
+        elif abs(ex) == 1 or ex == 2 * side:
+            m.set(round(hx) + ex, round(hy) + 2, ez, (70, 50, 60))  # closed lids
     if mouth:
         m.box(round(hx) - 1, round(hy), ez, round(hx) + 1, round(hy) + 1, ez, LADY_MOUTH)
     else:
@@ -286,7 +294,7 @@ def lantern(squash=1.0, lift=0.0, knee=0.0, mouth=0.3, flame=0, lean=0.0):
 
 
 def lanterns():
-    idle = [lantern(squash=1.0 - 0.04 * (f % 3), mouth=0.3, flame=f) for f in range(6)]
+    idle = [lantern(squash=1.0 - 0.04 * (f % 3), mouth=0.55, flame=f) for f in range(6)]
     hop = [(0.8, 0, 1.0), (1.12, 1, 0.2), (1.08, 4, 0.0), (1.0, 5, 0.1), (1.05, 2, 0.3), (0.85, 0, 0.8)]
     walk = [lantern(squash=s, lift=l, knee=k, flame=f, lean=6) for f, (s, l, k) in enumerate(hop)]
     leap = [(0.7, 0, 1.0, 0.4, -10), (0.65, 0, 1.0, 0.6, -14), (1.2, 4, 0.0, 1.0, 10), (1.1, 8, 0.0, 1.2, 22),
@@ -341,6 +349,7 @@ def humanoid_set(name, look, attack_keys, held=None, cfg=None, reach=None):
     walk = []
     for f in range(8):
         pose = rig.walk_pose(f, 8, stride=30, arm=28, lean=12)
+        pose.extra["hem"] = 1.5 * math.sin(2 * math.pi * f / 8)
         if reach is not None:
             pose.arm_l, pose.arm_r = reach + pose.arm_l * 0.3, reach + pose.arm_r * 0.3
             pose.elbow_l = pose.elbow_r = 5
