@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -128,7 +130,8 @@ void GameHarness::RunFrame()
 	// One fixed period of timer ticks in counter counts (the fake counter runs at m_iFrequency per second).
 	const uint64_t uiTicks = platform.m_pFixedTimer->m_uiTargetElapsedTicks;
 	const uint64_t uiTicksPerSecond = platform.m_pFixedTimer->GetTicksPerSecond();
-	m_pClock->m_iCounter += static_cast<int64_t>(uiTicks * static_cast<uint64_t>(m_pClock->m_iFrequency) / uiTicksPerSecond);
+	m_pClock->m_iCounter +=
+		static_cast<int64_t>(uiTicks * static_cast<uint64_t>(m_pClock->m_iFrequency) / uiTicksPerSecond);
 	bool bRan = false;
 	platform.m_pFrameTimer->Tick([&] {
 		bRan = true;
@@ -155,11 +158,24 @@ bool GameHarness::RunUntil(const std::function<bool()>& condition, int iMaxFrame
 	return false;
 }
 
+bool GameHarness::RunUntilWithWorkers(const std::function<bool()>& condition, int iMaxFrames)
+{
+	for (int i = 0; i < iMaxFrames; ++i)
+	{
+		RunFrame();
+		if (condition())
+			return true;
+		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	}
+	return false;
+}
+
 std::string GameHarness::FlatWorld(const std::string& sRootEntities, int iGridSize)
 {
 	const std::string sSize = std::to_string(iGridSize) + ".0";
 	return R"({"Version": 1.02, "World": {"GroundTexture": "", "Physics": {"MaxParticles": 150000, "VoxelSize": 1,
-	"GridSize": [)" + sSize + ", 128.0, " + sSize + R"(]}, "RootEntities": [)" + sRootEntities + "]}}";
+	"GridSize": [)" +
+		   sSize + ", 128.0, " + sSize + R"(]}, "RootEntities": [)" + sRootEntities + "]}}";
 }
 
 World* GameHarness::OpenWorld(const std::string& sWorldJson, const std::string& sPath)

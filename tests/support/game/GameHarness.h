@@ -79,6 +79,9 @@ public:
 	void RunFrames(int iFrames);
 	// Runs frames until condition() is true after a frame, at most iMaxFrames; true when it became true.
 	bool RunUntil(const std::function<bool()>& condition, int iMaxFrames = 600);
+	// The same, giving the job threads 2 ms of real time after each frame, for work that runs in the background
+	// (a world opened asynchronously). The game's clock still advances by one fixed step per frame.
+	bool RunUntilWithWorkers(const std::function<bool()>& condition, int iMaxFrames = 1500);
 
 	// A flat world file ("Version" 1.02, a physics grid of iGridSize x 128 x iGridSize) around root entity
 	// objects, given as the JSON text between the brackets of "RootEntities" (may be empty).
