@@ -18,7 +18,9 @@
 #include <cmath>
 #include <cstdlib>
 
-Spawner::Spawner(Entity* pOwner) : BehaviorScript(pOwner) {}
+Spawner::Spawner(Entity* pOwner) : BehaviorScript(pOwner)
+{
+}
 
 Spawner::~Spawner()
 {
@@ -27,7 +29,10 @@ Spawner::~Spawner()
 	m_AliveMonsters.clear();
 }
 
-BoxCollider* Spawner::FindCollider() const { return GetOwner()->GetComponentAll<BoxCollider>(); }
+BoxCollider* Spawner::FindCollider() const
+{
+	return GetOwner()->GetComponentAll<BoxCollider>();
+}
 
 void Spawner::Start()
 {
@@ -130,7 +135,7 @@ void Spawner::FixedTick(const GameTimer& timer)
 	{
 		const bool bGauntlet = m_eSpawnerType == SpawnerType::Gauntlet;
 		if (m_AliveMonsters.size() <= m_uiAmountEnemiesAlive && (bGauntlet || m_uiWavesSpawned <= m_uiAmountOfWaves) &&
-		    !m_bNotVisible)
+			!m_bNotVisible)
 		{
 			m_fStartSpawnTimer -= fSeconds;
 			if (m_fStartSpawnTimer <= 0.0f)
@@ -197,7 +202,8 @@ Entity* Spawner::SpawnMonster()
 		return nullptr;
 	const glm::vec3 base = GetOwner()->GetTransform()->GetPosition();
 	const float fAngle = glm::radians(static_cast<float>(std::rand() % 360));
-	const glm::vec3 position(base.x + std::cos(fAngle) * m_fSpawnRadius, base.y, base.z + std::sin(fAngle) * m_fSpawnRadius);
+	const glm::vec3 position(base.x + std::cos(fAngle) * m_fSpawnRadius, base.y,
+		base.z + std::sin(fAngle) * m_fSpawnRadius);
 	rttr::type type = m_MonsterType.GetInstantiateType();
 	if (type == rttr::type::get<RandomMonster>())
 	{

@@ -13,7 +13,10 @@
 
 #include <cmath>
 
-EnemyBullet::EnemyBullet(World* pWorld) : Entity(pWorld) { SetName("Enemy Bullet"); }
+EnemyBullet::EnemyBullet(World* pWorld) : Entity(pWorld)
+{
+	SetName("Enemy Bullet");
+}
 
 void EnemyBullet::Start()
 {

@@ -14,6 +14,7 @@ RTTR_REGISTRATION
 		.property("Damage", &EnemyBullet::m_fDamage)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
 		.property("Speed", &EnemyBullet::m_fSpeed)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
 		.property("Life Time", &EnemyBullet::m_fLifeTime)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
-		.property("Bullet Explosion Range", &EnemyBullet::m_fExplosionRange)(metadata(MakeAccessModifierKey(), RAM_PUBLIC))
+		.property("Bullet Explosion Range", &EnemyBullet::m_fExplosionRange)(
+			metadata(MakeAccessModifierKey(), RAM_PUBLIC))
 		.property("Bullet Model", &EnemyBullet::m_sBulletModel)(metadata(MakeAccessModifierKey(), RAM_PUBLIC));
 }

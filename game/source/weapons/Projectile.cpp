@@ -9,7 +9,10 @@
 #include "core/resources/ResourceManager.h"
 #include "humanoids/enemies/PlayerLookup.h"
 
-Projectile::Projectile(World* pWorld) : Entity(pWorld) { SetName("Projectile"); }
+Projectile::Projectile(World* pWorld) : Entity(pWorld)
+{
+	SetName("Projectile");
+}
 
 void Projectile::Initialize()
 {

@@ -15,7 +15,7 @@ namespace
 Spawner* AddSpawner(MonsterScene& scene, SpawnerType eType)
 {
 	Entity* pEntity = new Entity(scene.m_pWorld);
-	pEntity->GetTransform()->SetPosition(glm::vec3(96.0f, 9.0f, 96.0f), false);
+	pEntity->GetTransform()->SetPosition(glm::vec3(40.0f, 9.0f, 40.0f), false);
 	pEntity->AddComponent<VoxRenderer>()->SetFile(MonsterScene::kBodyModel);
 	Spawner* pSpawner = pEntity->AddComponent<Spawner>();
 	pSpawner->m_eSpawnerType = eType;
@@ -30,13 +30,16 @@ Spawner* AddSpawner(MonsterScene& scene, SpawnerType eType)
 	return pSpawner;
 }
 
-size_t Corpses(World* pWorld) { return pWorld->FindEntities("Particle Corpse").size(); }
+size_t Corpses(World* pWorld)
+{
+	return pWorld->FindEntities("Particle Corpse").size();
+}
 } // namespace
 
 TEST(Spawner, ANormalSpawnerReleasesWavesOnlyAsItsMonstersDieAndGoesAfterTheLast)
 {
 	GameHarness game;
-	MonsterScene scene(game);
+	MonsterScene scene(game, MonsterScene::PlayersAt({120.0f, 0.0f, 120.0f}, {124.0f, 0.0f, 124.0f}));
 	Spawner* pSpawner = AddSpawner(scene, SpawnerType::Normal);
 	pSpawner->m_uiAmountOfWaves = 2;
 	const uint64_t uiSpawner = pSpawner->GetOwner()->GetID();
@@ -53,7 +56,8 @@ TEST(Spawner, ANormalSpawnerReleasesWavesOnlyAsItsMonstersDieAndGoesAfterTheLast
 			<< "listed once";
 		static_cast<Humanoid*>(pMonster)->Die();
 	}
-	ASSERT_TRUE(game.RunUntil([&] { return pSpawner->m_uiWavesSpawned == 2 && pSpawner->m_AliveMonsters.size() == 2; }, 60));
+	ASSERT_TRUE(
+		game.RunUntil([&] { return pSpawner->m_uiWavesSpawned == 2 && pSpawner->m_AliveMonsters.size() == 2; }, 60));
 	for (Entity* pMonster : std::vector<Entity*>(pSpawner->m_AliveMonsters))
 		static_cast<Humanoid*>(pMonster)->Die();
 	const size_t uiCorpsesBefore = Corpses(scene.m_pWorld);
@@ -64,7 +68,7 @@ TEST(Spawner, ANormalSpawnerReleasesWavesOnlyAsItsMonstersDieAndGoesAfterTheLast
 TEST(Spawner, ARespawnableNormalSpawnerBurstsOnceAndStays)
 {
 	GameHarness game;
-	MonsterScene scene(game);
+	MonsterScene scene(game, MonsterScene::PlayersAt({120.0f, 0.0f, 120.0f}, {124.0f, 0.0f, 124.0f}));
 	Spawner* pSpawner = AddSpawner(scene, SpawnerType::Normal);
 	pSpawner->m_bRespawnable = true;
 	ASSERT_TRUE(game.RunUntil([&] { return pSpawner->m_AliveMonsters.size() == 2; }, 60));
@@ -80,7 +84,7 @@ TEST(Spawner, ARespawnableNormalSpawnerBurstsOnceAndStays)
 TEST(Spawner, AGauntletSpawnsUntilShotDownThenBursts)
 {
 	GameHarness game;
-	MonsterScene scene(game);
+	MonsterScene scene(game, MonsterScene::PlayersAt({120.0f, 0.0f, 120.0f}, {124.0f, 0.0f, 124.0f}));
 	Spawner* pSpawner = AddSpawner(scene, SpawnerType::Gauntlet);
 	pSpawner->m_uiAmountOfWaves = 1;
 	pSpawner->m_uiAmountEnemiesAlive = 100;
@@ -103,7 +107,7 @@ TEST(Spawner, AGauntletSpawnsUntilShotDownThenBursts)
 TEST(Spawner, RespawnLimitsAreMadeConsistentOnceTheFileIsRead)
 {
 	GameHarness game;
-	MonsterScene scene(game);
+	MonsterScene scene(game, MonsterScene::PlayersAt({120.0f, 0.0f, 120.0f}, {124.0f, 0.0f, 124.0f}));
 	Spawner* pSpawner = AddSpawner(scene, SpawnerType::Gauntlet);
 	pSpawner->SetRespawnTimeMin(8.0f); // above the default maximum of 5: kept until start
 	pSpawner->SetRespawnTimeMax(10.0f);

@@ -49,7 +49,8 @@ bool HasLineOfSight(const VoxelGrid& grid, const glm::ivec3& start, const glm::i
 	return WalkLine(start, end, [&grid](const glm::ivec3& c) {
 		if (c.x < 0 || c.y < 0 || c.z < 0)
 			return false;
-		const Voxel* pVoxel = grid.GetVoxel(static_cast<uint32_t>(c.x), static_cast<uint32_t>(c.y), static_cast<uint32_t>(c.z));
+		const Voxel* pVoxel =
+			grid.GetVoxel(static_cast<uint32_t>(c.x), static_cast<uint32_t>(c.y), static_cast<uint32_t>(c.z));
 		return pVoxel && pVoxel->IsActive();
 	});
 }
@@ -59,6 +60,8 @@ glm::ivec3 WorldToCell(const VoxelGrid& grid, const glm::vec3& position)
 	const glm::vec3 cell = (position - grid.m_vOrigin) * grid.m_fInvVoxelSize;
 	// Far outside any grid (or not a number): a cell that no grid holds, so the walk sees it clear.
 	constexpr float fLimit = 1.0e8f;
-	auto truncate = [](float f) { return std::isfinite(f) ? static_cast<int>(std::trunc(std::fmax(-fLimit, std::fmin(fLimit, f)))) : -1; };
+	auto truncate = [](float f) {
+		return std::isfinite(f) ? static_cast<int>(std::trunc(std::fmax(-fLimit, std::fmin(fLimit, f)))) : -1;
+	};
 	return glm::ivec3(truncate(cell.x), truncate(cell.y), truncate(cell.z));
 }

@@ -42,7 +42,10 @@ Monster::~Monster()
 	}
 }
 
-pathfinding::Pathfinder* Monster::FindPathfinder() const { return GetComponentAll<pathfinding::Pathfinder>(); }
+pathfinding::Pathfinder* Monster::FindPathfinder() const
+{
+	return GetComponentAll<pathfinding::Pathfinder>();
+}
 
 void Monster::Initialize()
 {
@@ -73,8 +76,8 @@ void Monster::Start()
 	if (m_pAnimator)
 	{
 		std::vector<std::string> animations;
-		for (const std::string* pFile : {&m_sIdleAnimation, &m_sWakeUpAnimation, &m_sMovingAnimation, &m_sMeleeAttackAnimation,
-		                                 &m_sRangeAttackAnimation})
+		for (const std::string* pFile : {&m_sIdleAnimation, &m_sWakeUpAnimation, &m_sMovingAnimation,
+				 &m_sMeleeAttackAnimation, &m_sRangeAttackAnimation})
 		{
 			if (!pFile->empty())
 				animations.push_back(*pFile);
@@ -158,7 +161,10 @@ void Monster::MonsterFixedTick(const GameTimer& timer)
 	}
 }
 
-void Monster::FixedTick(const GameTimer& timer) { MonsterFixedTick(timer); }
+void Monster::FixedTick(const GameTimer& timer)
+{
+	MonsterFixedTick(timer);
+}
 
 void Monster::OnCollisionEnter(Collider* pOther, const Manifold& manifold)
 {
@@ -167,7 +173,10 @@ void Monster::OnCollisionEnter(Collider* pOther, const Manifold& manifold)
 		MeleeHit(dynamic_cast<Humanoid*>(pEntity));
 }
 
-void Monster::OnCollisionStay(Collider* pOther, const Manifold& manifold) { Monster::OnCollisionEnter(pOther, manifold); }
+void Monster::OnCollisionStay(Collider* pOther, const Manifold& manifold)
+{
+	Monster::OnCollisionEnter(pOther, manifold);
+}
 
 void Monster::MeleeHit(Humanoid* pTarget)
 {
@@ -185,7 +194,10 @@ void Monster::Die()
 		++g_iKillCount;
 }
 
-void Monster::Attack(glm::vec3& vVelocity) { assert(m_pClosestTarget && "m_pClosestTarget"); }
+void Monster::Attack(glm::vec3& vVelocity)
+{
+	assert(m_pClosestTarget && "m_pClosestTarget");
+}
 
 void Monster::FaceHorizontal(const glm::vec3& direction)
 {

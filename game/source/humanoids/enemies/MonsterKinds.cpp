@@ -55,7 +55,10 @@ void SpiderMonster::Tick(float fDeltaTime)
 	}
 }
 
-LongNeckMonster::LongNeckMonster(World* pWorld) : Monster(pWorld) { SetName("Long Neck Lady Monster"); }
+LongNeckMonster::LongNeckMonster(World* pWorld) : Monster(pWorld)
+{
+	SetName("Long Neck Lady Monster");
+}
 
 void LongNeckMonster::ApplyDefaultValues()
 {
@@ -83,14 +86,20 @@ void HordeMonster::Initialize()
 	SetName("HordeMonster");
 }
 
-AutoMoveMonster::AutoMoveMonster(World* pWorld) : Entity(pWorld) {}
+AutoMoveMonster::AutoMoveMonster(World* pWorld) : Entity(pWorld)
+{
+}
 
-void AutoMoveMonster::Initialize() { SetName("AutoMoveMonster"); }
+void AutoMoveMonster::Initialize()
+{
+	SetName("AutoMoveMonster");
+}
 
 void AutoMoveMonster::Start()
 {
 	Entity::Start();
-	const std::vector<Entity*> players = GetWorld() ? GetWorld()->FindEntitiesWithTag("Player") : std::vector<Entity*>();
+	const std::vector<Entity*> players =
+		GetWorld() ? GetWorld()->FindEntitiesWithTag("Player") : std::vector<Entity*>();
 	m_pTarget = players.empty() ? nullptr : players.front();
 }
 

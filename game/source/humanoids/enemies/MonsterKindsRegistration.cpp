@@ -4,7 +4,6 @@
 
 #include <rttr/registration>
 
-
 RTTR_REGISTRATION
 {
 	using namespace rttr;

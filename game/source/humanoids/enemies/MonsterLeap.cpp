@@ -5,7 +5,10 @@
 
 namespace
 {
-bool IsFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const glm::vec3& v)
+{
+	return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // (0, vy, vh) turned about +Y so that its horizontal part points from the monster at the target.
 glm::vec3 TurnToward(const glm::vec3& monster, const glm::vec3& target, float fR, float fVy, float fVh)
@@ -17,7 +20,10 @@ glm::vec3 TurnToward(const glm::vec3& monster, const glm::vec3& target, float fR
 	return glm::vec3(std::sin(fAlpha) * fVh, fVy, std::cos(fAlpha) * fVh);
 }
 
-float HorizontalDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(b.x - a.x, b.z - a.z)); }
+float HorizontalDistance(const glm::vec3& a, const glm::vec3& b)
+{
+	return glm::length(glm::vec2(b.x - a.x, b.z - a.z));
+}
 } // namespace
 
 LeapResult ComputeOgreLeap(const glm::vec3& monster, const glm::vec3& target, float fGravity)
@@ -38,7 +44,7 @@ LeapResult ComputeOgreLeap(const glm::vec3& monster, const glm::vec3& target, fl
 }
 
 LeapResult ComputeUmbrellaLeap(const glm::vec3& monster, const glm::vec3& target, float fGravity,
-                               const glm::vec2& jumpForce, const glm::vec2& maxJumpForce)
+	const glm::vec2& jumpForce, const glm::vec2& maxJumpForce)
 {
 	LeapResult result;
 	const float fR = HorizontalDistance(monster, target);

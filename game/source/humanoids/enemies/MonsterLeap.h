@@ -22,6 +22,6 @@ constexpr float g_fLeapAngle = 0.7f;
 
 LeapResult ComputeOgreLeap(const glm::vec3& monster, const glm::vec3& target, float fGravity);
 LeapResult ComputeUmbrellaLeap(const glm::vec3& monster, const glm::vec3& target, float fGravity,
-                               const glm::vec2& jumpForce, const glm::vec2& maxJumpForce);
+	const glm::vec2& jumpForce, const glm::vec2& maxJumpForce);
 // The yaw rotation about +Y that turns local +Z toward the horizontal direction (x, z); false for a zero one.
 bool YawToward(const glm::vec2& direction, float& fYaw);

@@ -30,7 +30,10 @@ void StopBody(Monster* pOwner)
 		pBody->m_Velocity = glm::vec3(0.0f);
 }
 
-glm::vec3 PositionOf(const Entity* pEntity) { return pEntity->GetTransform()->GetPosition(); }
+glm::vec3 PositionOf(const Entity* pEntity)
+{
+	return pEntity->GetTransform()->GetPosition();
+}
 } // namespace
 
 void Mon_IdleState::Enter(Monster* pOwner)
@@ -104,7 +107,7 @@ void Mon_MoveState::FixedTick(Monster* pOwner, const GameTimer& timer)
 {
 	float fYaw = 0.0f;
 	if (!YawToward(glm::vec2(pOwner->m_vFacing.x, pOwner->m_vFacing.z), fYaw) &&
-	    !YawToward(glm::vec2(pOwner->m_vVelocity.x, pOwner->m_vVelocity.z), fYaw))
+		!YawToward(glm::vec2(pOwner->m_vVelocity.x, pOwner->m_vVelocity.z), fYaw))
 		fYaw = 0.0f;
 	pOwner->GetTransform()->SetRotation(glm::angleAxis(fYaw, glm::vec3(0.0f, 1.0f, 0.0f)), false);
 }
@@ -156,7 +159,10 @@ void Mon_MeleeAttackState::Tick(Monster* pOwner, float fSeconds)
 		pOwner->ChangeState("Idle", true);
 }
 
-void Mon_MeleeAttackState::Exit(Monster* pOwner) { pOwner->m_bIsMeleeAttacking = false; }
+void Mon_MeleeAttackState::Exit(Monster* pOwner)
+{
+	pOwner->m_bIsMeleeAttacking = false;
+}
 
 void Mon_RangeAttackState::Enter(Monster* pOwner)
 {

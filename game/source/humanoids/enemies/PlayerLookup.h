@@ -1,6 +1,5 @@
 #pragma once
-// How enemies find the players: by their registered type "Player", so that enemy code needs only the Humanoid
-// interface of a player (its damage and its position).
+// How enemies find the players; enemy code needs only the Humanoid interface of a player (its damage and place).
 //
 // Contract:
 // - FindPlayers: the world's active entities whose exact reflected type is "Player", in the world's order.

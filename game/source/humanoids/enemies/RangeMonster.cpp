@@ -16,7 +16,9 @@
 #include "general/managers/GameManager.h"
 #include "humanoids/enemies/LineOfSight.h"
 
-RangeMonster::RangeMonster(World* pWorld) : Monster(pWorld) {}
+RangeMonster::RangeMonster(World* pWorld) : Monster(pWorld)
+{
+}
 
 RangeMonster::~RangeMonster() = default;
 

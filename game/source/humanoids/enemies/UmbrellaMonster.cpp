@@ -8,7 +8,10 @@
 
 #include <cassert>
 
-UmbrellaMonster::UmbrellaMonster(World* pWorld) : Monster(pWorld) { SetName("Umbrella Monster"); }
+UmbrellaMonster::UmbrellaMonster(World* pWorld) : Monster(pWorld)
+{
+	SetName("Umbrella Monster");
+}
 
 void UmbrellaMonster::ApplyDefaultValues()
 {
@@ -40,7 +43,8 @@ void UmbrellaMonster::Attack(glm::vec3& vVelocity)
 	PhysicsBody* pBody = GetComponent<PhysicsBody>();
 	if (!pBody)
 		return;
-	const LeapResult leap = ComputeUmbrellaLeap(position, target, glm::length(g_vGravity), m_vJumpForce, m_vMaxJumpForce);
+	const LeapResult leap =
+		ComputeUmbrellaLeap(position, target, glm::length(g_vGravity), m_vJumpForce, m_vMaxJumpForce);
 	if (!leap.m_bLeap)
 		return;
 	// Airborne: the pathfinder must not hold the body to the ground (the next state's Enter sets it again).

@@ -33,7 +33,8 @@ TEST(LineOfSight, WalksTheCellsOfTheLeadingAxisWithTiesToYThenZ)
 	};
 	const glm::ivec3 start(7, 4, 9);
 	for (const Case& c : cases)
-		EXPECT_EQ(Walk(start, start + c.m_vDelta), c.m_Cells) << c.m_vDelta.x << " " << c.m_vDelta.y << " " << c.m_vDelta.z;
+		EXPECT_EQ(Walk(start, start + c.m_vDelta), c.m_Cells)
+			<< c.m_vDelta.x << " " << c.m_vDelta.y << " " << c.m_vDelta.z;
 	EXPECT_EQ(Walk(start, start + glm::ivec3(10, 0, 0)).size(), 11u);
 }
 

@@ -26,7 +26,8 @@ TEST(MonsterLeap, OgreLeapsOnAFlatTargetWithTheFormulasSpeedAndFlightTime)
 
 TEST(MonsterLeap, TheLeapTurnsTowardTheTargetOnEitherSide)
 {
-	for (const glm::vec3 target : {glm::vec3(-60.0f, 0.0f, 80.0f), glm::vec3(60.0f, 0.0f, -80.0f), glm::vec3(-100.0f, 0.0f, 0.0f)})
+	for (const glm::vec3 target :
+		{glm::vec3(-60.0f, 0.0f, 80.0f), glm::vec3(60.0f, 0.0f, -80.0f), glm::vec3(-100.0f, 0.0f, 0.0f)})
 	{
 		const LeapResult leap = ComputeOgreLeap(glm::vec3(0.0f), target, kGravity);
 		ASSERT_TRUE(leap.m_bLeap);

@@ -1,8 +1,9 @@
 #pragma once
-// A level for monster tests, run by the game harness: a flat floor 192 x 192 with its navigation grid and one
-// crowd group, players (the game's "Player" type, or a fixture humanoid registered under that name while the game
-// has none) that are the group's goals, and helpers to add monsters and walls.
+// A level for monster tests, run by the game harness: the players' fixture level (the two characters, the
+// GameManager) on a flat floor 128 x 128 with its navigation grid and one crowd group whose goals are the two
+// players, and helpers to add monsters and walls.
 #include "game/GameHarness.h"
+#include "game/PlayersWorld.h"
 
 #include "core/ecs/Transform.h"
 #include "core/ecs/World.h"
@@ -13,10 +14,10 @@
 #include "core/ecs/systems/physics/Collider.h"
 #include "core/ecs/systems/physics/PhysicsSystem.h"
 #include "core/ecs/systems/render/VoxRenderer.h"
+#include "general/managers/GameManager.h"
 #include "humanoids/Humanoid.h"
+#include "humanoids/Player.h"
 #include "humanoids/enemies/Monster.h"
-
-#include <rttr/registration>
 
 #include <gtest/gtest.h>
 
@@ -25,46 +26,41 @@
 
 namespace tes::test
 {
-// Stands where it is put and counts the damage it takes.
-class FixturePlayer : public Humanoid
-{
-	RTTR_ENABLE(Humanoid)
-public:
-	explicit FixturePlayer(World* pWorld) : Humanoid(pWorld) {}
-	bool TakeDamage(float fDamage, const glm::vec3& vDirection, float fForce) override
-	{
-		++m_iHits;
-		m_fDamageTaken += fDamage;
-		return true;
-	}
-	int m_iHits = 0;
-	float m_fDamageTaken = 0.0f;
-};
-
-inline void EnsurePlayerType()
-{
-	if (rttr::type::get_by_name("Player").is_valid())
-		return;
-	rttr::registration::class_<FixturePlayer>("Player").constructor<World*>()(rttr::policy::ctor::as_raw_ptr);
-}
-
 class MonsterScene
 {
 public:
-	static constexpr int kSize = 192;
+	static constexpr int kSize = 128;
 
-	explicit MonsterScene(GameHarness& game, bool bInlineJobs = true) : m_Game(game)
+	static PlayersWorldOptions PlayersAt(const glm::vec3& first, const glm::vec3& second)
 	{
-		EnsurePlayerType();
-		m_pWorld = game.OpenWorld(GameHarness::FlatWorld("", kSize));
+		PlayersWorldOptions options;
+		options.vPlayer1Position = first;
+		options.vPlayer2Position = second;
+		return options;
+	}
+
+	MonsterScene(GameHarness& game, const PlayersWorldOptions& players, bool bInlineJobs = true)
+		: m_Game(game), m_Level(game, players)
+	{
+		m_pWorld = m_Level.m_pWorld;
 		EXPECT_NE(m_pWorld, nullptr);
 		Fill(glm::ivec3(0, 0, 0), glm::ivec3(kSize, 1, kSize));
 		m_pGrid = new pathfinding::ChunkGrid(m_pWorld);
 		m_pGrid->m_bRunJobsInline = bInlineJobs;
-		m_pGrid->GetTransform()->SetPosition(glm::vec3(96.0f, 0.0f, 96.0f), false);
+		m_pGrid->GetTransform()->SetPosition(glm::vec3(64.0f, 0.0f, 64.0f), false);
 		m_pWorld->AddEntity(m_pGrid);
 		m_pGroup = new pathfinding::ContinuumCrowdsGroup(m_pWorld);
 		m_pWorld->AddEntity(m_pGroup);
+		for (Player* pPlayer : {m_Level.m_pPlayer1, m_Level.m_pPlayer2})
+		{
+			pPlayer->AddComponent<pathfinding::PathfinderGoal>()->m_pPathfinderGroup = m_pGroup;
+			// The fixture characters show no model: give their colliders a body's size, as a model would.
+			if (BoxCollider* pCollider = pPlayer->GetComponentAll<BoxCollider>())
+				pCollider->SetSize(glm::vec3(8.0f, 16.0f, 8.0f));
+		}
+		// The level settles (the game manager fills the shared health) before monsters come.
+		game.RunFrames(2);
+		m_fStartHealth = m_Level.m_pGameManager->GetHealth();
 		// Every model and animation the kinds name: a standing box, so colliders have a size.
 		game.WriteVoxBox(kBodyModel, glm::ivec3(8, 16, 8));
 		for (const char* pPath : s_KindAnimations)
@@ -109,19 +105,9 @@ public:
 		m_pWorld->AddEntity(pWall);
 	}
 
-	Humanoid* AddPlayer(const glm::vec3& position)
-	{
-		rttr::variant created = rttr::type::get_by_name("Player").create({m_pWorld});
-		Humanoid* pPlayer = dynamic_cast<Humanoid*>(created.get_value<Entity*>());
-		EXPECT_NE(pPlayer, nullptr);
-		pPlayer->GetTransform()->SetPosition(position, false);
-		pPlayer->AddTag("Player");
-		if (!pPlayer->GetComponentAll<BoxCollider>())
-			pPlayer->AddComponent<BoxCollider>()->SetSize(glm::vec3(8.0f, 16.0f, 8.0f));
-		pPlayer->AddComponent<pathfinding::PathfinderGoal>()->m_pPathfinderGroup = m_pGroup;
-		m_pWorld->AddEntity(pPlayer);
-		return pPlayer;
-	}
+	// True once a monster's hit or shot took some of the players' shared health.
+	bool PlayersHit() const { return m_Level.m_pGameManager->GetHealth() < m_fStartHealth; }
+	Player* FirstPlayer() const { return m_Level.m_pPlayer1; }
 
 	template <typename T>
 	T* AddMonster(const glm::vec3& position)
@@ -138,6 +124,8 @@ public:
 	static glm::vec3 PositionOf(const Entity* pEntity) { return pEntity->GetTransform()->GetPosition(); }
 
 	GameHarness& m_Game;
+	PlayersWorld m_Level;
+	float m_fStartHealth = 0.0f;
 	World* m_pWorld = nullptr;
 	pathfinding::ChunkGrid* m_pGrid = nullptr;
 	pathfinding::ContinuumCrowdsGroup* m_pGroup = nullptr;

@@ -16,22 +16,19 @@ constexpr int kFrames = 20000;
 struct RangeScene
 {
 	GameHarness m_Game;
-	MonsterScene m_Scene{m_Game, false};
+	MonsterScene m_Scene{m_Game, MonsterScene::PlayersAt({110.0f, 0.0f, 64.0f}, {112.0f, 0.0f, 70.0f}), false};
 	EntityLink<GameManager> m_pGameManager;
 	RangeMonster* m_pMonster = nullptr;
 
 	RangeScene()
 	{
-		auto* pGameManager = new GameManager(m_Scene.m_pWorld);
-		m_Scene.m_pWorld->AddEntity(pGameManager);
-		m_pGameManager = pGameManager;
+		m_pGameManager = m_Scene.m_Level.m_pGameManager;
 		// Kept playing every frame (its own states decide that in a real level).
 		m_Game.App().m_OnUpdate = [this](HarnessApp&) {
 			if (m_pGameManager)
 				m_pGameManager->m_bIsPlaying = true;
 		};
-		m_Scene.AddPlayer(glm::vec3(150.0f, 9.0f, 100.0f));
-		m_pMonster = m_Scene.AddMonster<RangeMonster>(glm::vec3(60.0f, 9.0f, 100.0f));
+		m_pMonster = m_Scene.AddMonster<RangeMonster>(glm::vec3(20.0f, 9.0f, 64.0f));
 		m_pMonster->m_fRange = 200.0f;
 	}
 
@@ -49,7 +46,7 @@ TEST(RangeMonsterThreaded, StopsWhileItSeesAGoalAndWalksOnWhenAWallCutsTheLine)
 	EXPECT_TRUE(scene.RunUntil([&] { return !scene.Pathfinder()->m_bFindPath; }, kFrames));
 	EXPECT_TRUE(scene.m_pMonster->IsEnabled());
 
-	scene.m_Scene.Fill(glm::ivec3(100, 1, 0), glm::ivec3(110, 40, MonsterScene::kSize));
+	scene.m_Scene.Fill(glm::ivec3(60, 1, 0), glm::ivec3(70, 60, MonsterScene::kSize));
 	EXPECT_TRUE(scene.RunUntil([&] { return scene.Pathfinder()->m_bFindPath; }, kFrames));
 	EXPECT_FALSE(scene.m_pMonster->m_bHasLineOfSight);
 }
