@@ -16,6 +16,7 @@
 // - Main thread only (construction and property setters excepted).
 #include "core/Delegate.h"
 #include "core/ecs/BehaviorScript.h"
+#include "core/ecs/systems/pathfinding/navigation/ContinuumCrowdsGroup.h"
 #include "core/reflection/VClass.h"
 #include "general/EntityLink.h"
 #include "humanoids/enemies/Monster.h"
@@ -27,11 +28,6 @@
 
 class FlashBehavior;
 class VoxRenderer;
-
-namespace pathfinding
-{
-class ContinuumCrowdsGroup;
-}
 
 enum class SpawnerType : int32_t
 {
