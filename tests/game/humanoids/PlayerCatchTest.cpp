@@ -263,3 +263,72 @@ TEST(PlayerCatch, ARecallPullsTheDiscBackToTheWaitingPlayer)
 	EXPECT_EQ(waiting.m_pWeapon->m_uiAmmo, 1u);
 	EXPECT_FLOAT_EQ(level.m_pGameManager->m_fComboTimer, level.m_pGameManager->m_fComboTimerStartingTime);
 }
+
+namespace
+{
+// A disc of player 1's that has flown long enough, placed right at player 2.
+Bullet* DiscAtTheCatcher(PlayersWorld& level)
+{
+	level.m_pPlayer1->m_pWeapon->m_bUnlimitedAmmo = true;
+	level.m_pPlayer1->m_pWeapon->Fire();
+	Bullet* pDisc = level.m_pPlayer1->m_ThrownBullets.back();
+	level.m_Game.RunFrame();
+	pDisc->m_fTravelTimer = 0.4f;
+	pDisc->m_bCatchable = true;
+	pDisc->GetTransform()->SetPosition(level.m_pPlayer2->GetTransform()->GetPosition(), false);
+	return pDisc;
+}
+} // namespace
+
+TEST(PlayerCatch, AThrowKeepsTheComboOnlyWhenItScoredMoreThanTheOneBefore)
+{
+	struct Case
+	{
+		int iPrevious;
+		int iPoints;
+		int iComboAfter; // from a combo of 7
+		int iPreviousAfter;
+	};
+	const Case cases[] = {{4, 5, 7, 5}, {4, 4, 0, 0}, {4, 3, 0, 0}, {0, 1, 7, 1}};
+	GameHarness game;
+	PlayersWorld level(game, {});
+	GameManager& manager = *level.m_pGameManager;
+	Player& catcher = *level.m_pPlayer2;
+	for (const Case& c : cases)
+	{
+		Bullet* pDisc = DiscAtTheCatcher(level);
+		manager.m_iCombo = 7;
+		manager.m_iPreviousComboPoints = c.iPrevious;
+		manager.m_iComboPoints = c.iPoints;
+		catcher.Catch();
+		EXPECT_TRUE(pDisc->m_bDecaying);
+		EXPECT_EQ(manager.m_iCombo, c.iComboAfter) << c.iPrevious << " then " << c.iPoints;
+		EXPECT_EQ(manager.m_iPreviousComboPoints, c.iPreviousAfter) << c.iPrevious << " then " << c.iPoints;
+		EXPECT_EQ(manager.m_iComboPoints, 0);
+	}
+}
+
+TEST(PlayerCatch, SpecialBlocksTheCatchUntilPressedAgainAndASecondFireDuringARecallDoesNothing)
+{
+	GameHarness game;
+	PlayersWorld level(game, {});
+	Player& catcher = *level.m_pPlayer2;
+	Bullet* pDisc = DiscAtTheCatcher(level);
+	catcher.OnSpecial();
+	EXPECT_TRUE(pDisc->m_bCatchBlocked);
+	EXPECT_TRUE(pDisc->m_bRecalled);
+	catcher.Catch();
+	EXPECT_FALSE(pDisc->m_bDecaying) << "a blocked disc is not caught";
+	catcher.OnSpecial();
+	EXPECT_FALSE(pDisc->m_bCatchBlocked);
+
+	// "Special" started a recall; "Fire" while it runs changes nothing (the lists stay).
+	EXPECT_TRUE(catcher.m_bRecalling);
+	const size_t uiListed = catcher.m_CatchableBullets.size();
+	catcher.OnFire();
+	EXPECT_EQ(catcher.m_CatchableBullets.size(), uiListed);
+	EXPECT_TRUE(catcher.m_bRecalling);
+	catcher.Catch();
+	EXPECT_TRUE(pDisc->m_bDecaying);
+	EXPECT_FALSE(catcher.m_bRecalling) << "catching the recalled disc ends the recall";
+}

@@ -8,6 +8,7 @@
 #include "core/ecs/WorldManager.h"
 #include "core/ecs/systems/physics/Collider.h"
 #include "core/ecs/systems/render/RenderSystem.h"
+#include "core/platform/rendering/RenderContext.h"
 #include "core/ecs/systems/render/VoxRenderer.h"
 #include "core/platform/input/InputCodes.h"
 #include "core/platform/input/InputHandler.h"
@@ -178,6 +179,14 @@ void ExpectPauseOpensOverTheLevel(int iPauser)
 	EXPECT_TRUE(level.m_pPlayer1->IsInState("Idle"));
 	EXPECT_EQ(level.m_pPlayer1->m_pWeapon->m_uiAmmo, 1u);
 	EXPECT_TRUE(level.Discs().empty());
+
+	// Popped again, the level resumes and fades back in.
+	game.App().GetWorldManager().PopWorld();
+	game.RunFrames(10);
+	ASSERT_EQ(game.GetWorld(), level.m_pWorld);
+	EXPECT_FALSE(RenderSystemOf(level.m_pWorld)->m_bFadeOut);
+	ASSERT_NE(level.m_pWorld->GetRenderContext(), nullptr);
+	EXPECT_GT(level.m_pWorld->GetRenderContext()->m_fFade, 0.0f);
 }
 } // namespace
 

@@ -88,14 +88,16 @@ TEST(Weapon, TheComboTimerDecidesTheTimeBonus)
 		{-2.5f, true, 10}, // after bonus 2, timer still running: left alone
 		{0.0f, false, 0},  // timer at 0: the combo ends
 	};
+	GameHarness game;
+	PlayersWorld level(game, {});
+	GameManager& manager = *level.m_pGameManager;
+	Weapon& weapon = *level.m_pPlayer1->m_pWeapon;
+	weapon.m_bUnlimitedAmmo = true;
 	for (const Case& c : cases)
 	{
-		GameHarness game;
-		PlayersWorld level(game, {});
-		GameManager& manager = *level.m_pGameManager;
 		manager.m_iCombo = 10;
 		manager.m_fComboTimer = c.bFromStart ? manager.m_fComboTimerStartingTime + c.fTimer : c.fTimer;
-		level.m_pPlayer1->m_pWeapon->Fire();
+		weapon.Fire();
 		EXPECT_EQ(manager.m_iCombo, c.iExpectedCombo) << "timer " << manager.m_fComboTimer;
 	}
 }
