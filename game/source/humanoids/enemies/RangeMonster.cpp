@@ -13,6 +13,7 @@
 #include "core/ecs/systems/render/VoxRenderer.h"
 #include "core/threading/JobGroup.h"
 #include "core/threading/JobManager.h"
+#include "general/FindOrCreate.h"
 #include "general/managers/GameManager.h"
 #include "humanoids/enemies/LineOfSight.h"
 
@@ -35,8 +36,9 @@ void RangeMonster::Start()
 		m_pAnimator->m_fSpeed = 1.2f;
 	if (m_pCollider)
 		m_pCollider->FitToFrame(m_pRenderer ? m_pRenderer->GetFrame() : nullptr);
+	// The level's game manager, also when it was added in this same frame.
 	if (World* pWorld = GetWorld())
-		m_pLinkedGameManager = dynamic_cast<GameManager*>(pWorld->FindEntity(std::string("GameManager")));
+		m_pLinkedGameManager = FindEntityOfTypeAll<GameManager>(*pWorld);
 }
 
 bool RangeMonster::IsGamePlaying() const
