@@ -311,6 +311,9 @@ bool GetMonitorInfo(HMONITOR hMonitor, MONITORINFO* pInfo)
 int GetSystemMetrics(int iIndex)
 {
 	SDL_Rect bounds{0, 0, 0, 0};
+	// The display is known once video is up; a window may not exist yet (sizes are checked before one is made).
+	if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+		return 0;
 	if (SDL_GetDisplayBounds(0, &bounds) != 0)
 		return 0;
 	if (iIndex == SM_CXSCREEN)

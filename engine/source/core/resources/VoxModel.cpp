@@ -467,7 +467,7 @@ void VoxModel::LoadFrameSounds(const std::string& sPath)
 	if (m_Frames.empty() || !m_pResourceManager)
 		return;
 	std::vector<uint8_t> data;
-	if (tes::resources::ReadWholeFile(m_pFileSystem, sPath + ".cfg", data) != tes::resources::E_ReadResult::RR_OK)
+	if (!tes::resources::ReadSidecar(m_pFileSystem, sPath + ".cfg", data))
 		return;
 	m_bHasFrameSounds = true;
 	const std::vector<std::string> tokens = tes::resources::SplitTokens(data, m_Frames.size());
