@@ -45,9 +45,12 @@ double ClampPeriod(Logger& logger, const char* pName, double dSeconds, double dM
 	// Written so that NaN fails the first test and takes the minimum.
 	const double dClamped = dSeconds >= dMin ? std::min(dSeconds, dMax) : dMin;
 	if (!(dClamped == dSeconds))
-		logger.Log(LL_WARNING, "Platform",
-			std::string(pName) + " " + std::to_string(dSeconds) + " is outside " + std::to_string(dMin) + " to " +
-				std::to_string(dMax) + " seconds; using " + std::to_string(dClamped));
+	{
+		char szText[160];
+		std::snprintf(szText, sizeof(szText), "%s %g is outside %g to %g seconds; using %g", pName, dSeconds, dMin, dMax,
+			dClamped);
+		logger.Log(LL_WARNING, "Platform", szText);
+	}
 	return dClamped;
 }
 

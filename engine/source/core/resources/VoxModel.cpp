@@ -224,7 +224,7 @@ bool VoxModel::Load(const std::string& sPath)
 	const int iHandle = m_pFileSystem ? m_pFileSystem->Open(sPath.c_str(), FSO_READ | FSO_BINARY) : 0;
 	if (iHandle == 0)
 	{
-		std::printf("Failed to vox file");
+		std::printf("Failed to vox file\n");
 		return false;
 	}
 	tes::resources::VoxFileSource source(m_pFileSystem, iHandle);
