@@ -83,7 +83,7 @@ void BM_RenderFrame( benchmark::State& state ) {
 	double dTotalMs = 0.0;
 	for ( auto _ : state ) {
 		const auto start = std::chrono::steady_clock::now();
-		pContext->m_bVoxelDataDirty = true;
+		pContext->MarkVoxelDataDirty();
 		while ( !pContext->Present() ) pContext->WaitForGpu();
 		pContext->WaitForGpu();
 		dTotalMs += std::chrono::duration<double, std::milli>( std::chrono::steady_clock::now() - start ).count();

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 TES_PACKAGES=(
-  build-essential g++ cmake ninja-build pkg-config git ccache
+  build-essential g++ cmake ninja-build pkg-config git ccache clang-format
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librttr-dev rapidjson-dev libglm-dev

@@ -79,6 +79,29 @@ void TesApp::AddGameBindings(InputContextNew& inputContext)
 		AddActionForAllPlayers(inputContext, action);
 }
 
+World* TesApp::LoadWorldOrLog(const std::string& sPath)
+{
+	World* pWorld = new World(this);
+	if (pWorld->PreLoad(sPath))
+		return pWorld;
+	m_Logger.Log(LL_ERROR, "World", "Couldn't open world with path: " + sPath);
+	delete pWorld;
+	return nullptr;
+}
+
+World* TesApp::LoadStartWorld(const std::string& sPath)
+{
+	if (World* pWorld = LoadWorldOrLog(sPath))
+		return pWorld;
+	if (sPath != MAIN_MENU_WORLD)
+	{
+		if (World* pWorld = LoadWorldOrLog(MAIN_MENU_WORLD))
+			return pWorld;
+	}
+	m_Logger.Log(LL_ERROR, "World", "No world to start with: the game quits");
+	return nullptr;
+}
+
 void TesApp::OnInitialize()
 {
 	// 1. Every later rand() draw of the game follows from this seed.
@@ -97,11 +120,11 @@ void TesApp::OnInitialize()
 		sStartWorld = ChooseStartWorld(projectSettings.GetDefaultMap());
 	}
 
-	// 5. Queued whether or not its file loaded: a world that failed to load starts without entities.
-	World* pWorld = new World(this);
-	if (!pWorld->PreLoad(sStartWorld))
-		m_Logger.Log(LL_ERROR, "World", "Couldn't open world with path: " + sStartWorld);
-	m_WorldManager.ReplaceWorld(pWorld);
+	// 5. The first world; one that cannot be loaded gives way to the main menu, never to an empty black world.
+	if (World* pWorld = LoadStartWorld(sStartWorld))
+		m_WorldManager.ReplaceWorld(pWorld);
+	else
+		RequestQuit();
 
 	// 6. The players' controls.
 	if (InputContextNew* pInputContext = m_Platform.m_pInputContext)

@@ -412,3 +412,26 @@ TEST_F(GameWindowProcess, ALostDisplayEndsThroughTheNormalShutdown)
 		<< result.sStderr;
 	EXPECT_NE(result.sOutput.find("Windows file system Deinitialized"), std::string::npos) << result.sOutput;
 }
+
+TEST_F(GameProcess, StartUpBuildsTheGameClassesItsFirstWorldNames)
+{
+	// A particle corpse loads its model when it initializes: a model file that does not parse shows it was built.
+	WriteFile("ProjectSettings.tsps", R"({"Type": "ProjectSettings", "Data": {"DefaultMap": "Probe.wld"}})");
+	WriteFile("NotAModel.vox", "not a model");
+	const auto world = [](const char* pType) {
+		return std::string(R"({"Version": 1.02, "World": {"GroundTexture": "", "Physics": {"MaxParticles": 1000,
+			"VoxelSize": 1, "GridSize": [64.0, 64.0, 64.0]}, "RootEntities": [{"EntityType": ")") +
+			   pType + R"(", "ID": 3, "Vox Model File": "NotAModel.vox", "Components": [], "Children": []}]}})";
+	};
+	const char* const pModelError = "[Error] MV_VoxelModel";
+
+	WriteFile("Probe.wld", world("Particle Corpse"));
+	const RunResult built = Run(3);
+	EXPECT_EQ(built.iExitCode, 0) << built.sOutput;
+	EXPECT_NE(built.sOutput.find(pModelError), std::string::npos) << built.sOutput;
+
+	WriteFile("Probe.wld", world("NoSuchGameClass"));
+	const RunResult unknown = Run(3);
+	EXPECT_EQ(unknown.iExitCode, 0) << unknown.sOutput;
+	EXPECT_EQ(unknown.sOutput.find(pModelError), std::string::npos) << unknown.sOutput;
+}

@@ -38,6 +38,24 @@ Application::~Application() = default;
 
 void Application::Run()
 {
+	StartUp();
+
+	// 8. The frame timer is the only brake: Tick returns at once until a frame is due.
+	GameTimer* pFrameTimer = m_Platform.m_pFrameTimer;
+	const GameTimer::StepCallback runFrame = [this] { RunFrame(); };
+	while (!m_bQuit.load())
+	{
+		const uint32_t uiFrame = pFrameTimer->m_uiFrameCount;
+		pFrameTimer->Tick(runFrame);
+		if (pFrameTimer->m_uiFrameCount == uiFrame)
+			PumpWhileWaiting();
+	}
+
+	ShutDown();
+}
+
+void Application::StartUp()
+{
 	// 0. The log file first, so that everything start-up says is in it.
 	if (!m_sLogFilePath.empty())
 		m_Logger.OpenLogFile(m_sLogFilePath);
@@ -62,18 +80,10 @@ void Application::Run()
 	// 7. The time spent starting up is not frame time.
 	m_Platform.m_pFrameTimer->ResetElapsedTime();
 	m_Platform.m_pFixedTimer->ResetElapsedTime();
+}
 
-	// 8. The frame timer is the only brake: Tick returns at once until a frame is due.
-	GameTimer* pFrameTimer = m_Platform.m_pFrameTimer;
-	const GameTimer::StepCallback runFrame = [this] { RunFrame(); };
-	while (!m_bQuit.load())
-	{
-		const uint32_t uiFrame = pFrameTimer->m_uiFrameCount;
-		pFrameTimer->Tick(runFrame);
-		if (pFrameTimer->m_uiFrameCount == uiFrame)
-			PumpWhileWaiting();
-	}
-
+void Application::ShutDown()
+{
 	// 9. to 14.
 	OnShutdown();
 	m_JobManager.Stop();

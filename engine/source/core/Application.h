@@ -38,6 +38,10 @@ public:
 	Application& operator=(const Application&) = delete;
 
 	void Run();
+	// Run's two halves around its frame loop, for tests that drive the frames themselves: StartUp does everything
+	// up to the first frame, ShutDown everything after the last one. Each is called once, in this order.
+	void StartUp();
+	void ShutDown();
 	void RunFrame();
 	void RunFixedStep(World* pWorld, bool& bRendered);
 

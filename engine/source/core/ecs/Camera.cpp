@@ -14,8 +14,7 @@ namespace
 {
 RenderContext* RenderContextOf(World* pWorld)
 {
-	Application* pApplication = pWorld ? pWorld->GetApplication() : nullptr;
-	return pApplication ? pApplication->GetPlatform().m_pRenderContext : nullptr;
+	return pWorld ? pWorld->GetRenderContext() : nullptr;
 }
 } // namespace
 

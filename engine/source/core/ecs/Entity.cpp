@@ -90,6 +90,7 @@ Component* Entity::AddComponent(Component* pComponent)
 		}
 	}
 	m_ComponentsToAdd.push_back(pComponent);
+	++m_uiComponentListVersion;
 	return pComponent;
 }
 
@@ -100,7 +101,10 @@ void Entity::RemoveComponent(Component* pComponent)
 	if (std::find(m_Components.begin(), m_Components.end(), pComponent) == m_Components.end())
 		return;
 	if (std::find(m_ComponentsToRemove.begin(), m_ComponentsToRemove.end(), pComponent) == m_ComponentsToRemove.end())
+	{
 		m_ComponentsToRemove.push_back(pComponent);
+		++m_uiComponentListVersion;
+	}
 }
 
 void Entity::UpdateComponents()
@@ -128,10 +132,12 @@ void Entity::UpdateComponents()
 			}
 		}
 		EraseFirst(m_Components, pRemoved);
+		++m_uiComponentListVersion;
 		pRemoved->m_OnDestroyed.Broadcast(pRemoved);
 		delete pRemoved;
 	}
 	m_ComponentsToRemove.clear();
+	++m_uiComponentListVersion;
 	m_NewComponents.clear();
 
 	if (m_ComponentsToAdd.empty())
@@ -142,6 +148,7 @@ void Entity::UpdateComponents()
 	std::vector<Component*> batch;
 	batch.swap(m_ComponentsToAdd);
 	m_Components.insert(m_Components.end(), batch.begin(), batch.end());
+	++m_uiComponentListVersion;
 	for (Component* pAdded : batch)
 	{
 		for (const rttr::type& required : pAdded->m_RequiredComponents)

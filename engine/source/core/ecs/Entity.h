@@ -141,6 +141,9 @@ public:
 	Delegate<void(Entity*, bool)> m_OnStaticChanged;
 	World* m_pWorld = nullptr;
 	Transform* m_pTransform = nullptr;
+	// Changes whenever m_Components, m_ComponentsToAdd or m_ComponentsToRemove changes (only Entity's own
+	// operations write them), so a cached component lookup knows when it must look again.
+	uint64_t m_uiComponentListVersion = 0;
 	std::vector<Component*> m_Components;
 	std::vector<Component*> m_ComponentsToAdd;
 	std::vector<Component*> m_ComponentsToRemove;

@@ -164,8 +164,10 @@ void Transform::Rotate(const glm::vec3& degrees, bool bLocal)
 	const glm::quat q(degrees * kDegreesToRadians);
 	if (bLocal)
 	{
-		m_Rotation = m_Rotation * q;
-		m_LocalRotation = m_LocalRotation * q;
+		// The zero quaternion of a transform never rotated stands for the identity, here as everywhere.
+		const glm::quat zero(0.0f, 0.0f, 0.0f, 0.0f);
+		m_Rotation = m_Rotation == zero ? q : m_Rotation * q;
+		m_LocalRotation = m_LocalRotation == zero ? q : m_LocalRotation * q;
 	}
 	else
 	{

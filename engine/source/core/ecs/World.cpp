@@ -362,7 +362,7 @@ std::vector<Entity*> World::FindEntitiesWithTag(const std::string& sTag) const
 
 float World::GetDeltaTime() const
 {
-	const GameTimer* pTimer = m_pApplication ? m_pApplication->GetPlatform().m_pFrameTimer : nullptr;
+	const GameTimer* pTimer = GetFrameTimer();
 	return pTimer ? static_cast<float>(pTimer->GetElapsedSeconds()) : 0.0f;
 }
 
@@ -443,4 +443,9 @@ Logger* World::GetLogger() const
 JobManager* World::GetJobManager() const
 {
 	return m_pApplication ? &m_pApplication->GetJobManager() : nullptr;
+}
+
+GameTimer* World::GetFrameTimer() const
+{
+	return m_pApplication ? m_pApplication->GetPlatform().m_pFrameTimer : nullptr;
 }

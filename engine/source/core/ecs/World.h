@@ -131,6 +131,7 @@ public:
 	AudioContext* GetAudioContext() const;
 	Logger* GetLogger() const;
 	JobManager* GetJobManager() const;
+	GameTimer* GetFrameTimer() const;
 
 	Delegate<void(Entity*)> m_OnEntityAdded;
 	Delegate<void(Entity*)> m_OnEntityDeleted;

@@ -79,9 +79,7 @@ Canvas::~Canvas()
 
 InputContextNew* Canvas::FindInputContext() const
 {
-	if (!m_pWorld || !m_pWorld->GetApplication())
-		return nullptr;
-	return m_pWorld->GetApplication()->GetPlatform().m_pInputContext;
+	return m_pWorld ? m_pWorld->GetInputContext() : nullptr;
 }
 
 void Canvas::GiveBackPreviousMap()

@@ -46,16 +46,14 @@ UISlider::~UISlider()
 
 InputContextNew* UISlider::FindInputContext() const
 {
-	if (!m_pOwner || !m_pOwner->GetWorld() || !m_pOwner->GetWorld()->GetApplication())
-		return nullptr;
-	return m_pOwner->GetWorld()->GetApplication()->GetPlatform().m_pInputContext;
+	World* pWorld = m_pOwner ? m_pOwner->GetWorld() : nullptr;
+	return pWorld ? pWorld->GetInputContext() : nullptr;
 }
 
 bool UISlider::ReadFrameTime(float& fSeconds) const
 {
-	if (!m_pOwner || !m_pOwner->GetWorld() || !m_pOwner->GetWorld()->GetApplication())
-		return false;
-	const GameTimer* pTimer = m_pOwner->GetWorld()->GetApplication()->GetPlatform().m_pFrameTimer;
+	World* pWorld = m_pOwner ? m_pOwner->GetWorld() : nullptr;
+	const GameTimer* pTimer = pWorld ? pWorld->GetFrameTimer() : nullptr;
 	if (!pTimer)
 		return false;
 	fSeconds = static_cast<float>(pTimer->TicksToSeconds(pTimer->m_uiTotalTicks));

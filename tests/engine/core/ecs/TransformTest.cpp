@@ -234,6 +234,14 @@ TEST_F(TransformTest, ChildRebuiltByItsParentEarlierInThePassStaysChanged)
 	EXPECT_FALSE(Grandchild().m_bChanged);
 }
 
+TEST_F(TransformTest, ALocalTurnOfATransformNeverRotatedStartsFromTheIdentity)
+{
+	Transform& t = *Spawn()->m_pTransform;
+	t.Rotate(glm::vec3(0.0f, 90.0f, 0.0f), true);
+	ExpectNear(t.m_Forward, glm::vec3(1.0f, 0.0f, 0.0f), 1e-5f);
+	ExpectNear(t.GetLocalEulerAngles(), glm::vec3(0.0f, 90.0f, 0.0f), 0.05f);
+}
+
 TEST_F(TransformTest, EulerAnglesReadBackInCanonicalFormForTheSameRotation)
 {
 	Transform& t = *Spawn()->m_pTransform;

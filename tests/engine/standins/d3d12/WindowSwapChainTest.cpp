@@ -1,16 +1,18 @@
-// Presents to a real window. Needs an X display (run under Xvfb); skipped without one.
+// Presents to a real window on a private Xvfb (or the current display when Xvfb is not installed).
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
 
 #include "GpuFixture.h"
+#include "core/PrivateXvfb.h"
 
 namespace d3d12::test {
 
 class WindowSwapChainTest : public GpuTest {
 protected:
 	void SetUp() override {
-		if ( std::getenv( "DISPLAY" ) == nullptr ) GTEST_SKIP() << "no X display";
+		if ( !m_Xvfb.Start() && std::getenv( "DISPLAY" ) == nullptr ) GTEST_SKIP() << "neither Xvfb nor a display is available";
+		setenv( "SDL_VIDEODRIVER", "x11", 1 );
 		if ( SDL_InitSubSystem( SDL_INIT_VIDEO ) != 0 ) GTEST_SKIP() << SDL_GetError();
 		m_pWindow = SDL_CreateWindow( "swap chain test", 0, 0, 64, 48, SDL_WINDOW_VULKAN );
 		if ( m_pWindow == nullptr ) GTEST_SKIP() << SDL_GetError();
@@ -20,7 +22,9 @@ protected:
 		GpuTest::TearDown();
 		if ( m_pWindow ) SDL_DestroyWindow( m_pWindow );
 		SDL_QuitSubSystem( SDL_INIT_VIDEO );
+		m_Xvfb.Stop();
 	}
+	tes::test::PrivateXvfb m_Xvfb;
 	SDL_Window* m_pWindow = nullptr;
 };
 

@@ -27,8 +27,7 @@ AudioSystem::AudioSystem(World* pWorld) : ComponentSystem(pWorld)
 		return;
 	pWorld->m_OnPaused.Subscribe(this, [this](World* pPaused) { OnWorldPaused(pPaused); });
 	pWorld->m_OnResumed.Subscribe(this, [this](World* pResumed) { OnWorldResumed(pResumed); });
-	if (Application* pApplication = pWorld->GetApplication())
-		m_pAudioContext = pApplication->GetPlatform().m_pAudioContext;
+	m_pAudioContext = pWorld->GetAudioContext();
 }
 
 AudioSystem::~AudioSystem()

@@ -30,9 +30,8 @@ InputHandler::~InputHandler()
 
 InputContextNew* InputHandler::FindInputContext() const
 {
-	if (!m_pOwner || !m_pOwner->GetWorld() || !m_pOwner->GetWorld()->GetApplication())
-		return nullptr;
-	return m_pOwner->GetWorld()->GetApplication()->GetPlatform().m_pInputContext;
+	World* pWorld = m_pOwner ? m_pOwner->GetWorld() : nullptr;
+	return pWorld ? pWorld->GetInputContext() : nullptr;
 }
 
 PlayerController* InputHandler::ResolvePlayer(int iHandle) const

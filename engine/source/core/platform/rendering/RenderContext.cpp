@@ -63,6 +63,11 @@ bool RenderContext::ResizeVoxelData( const glm::uvec3& gridSize ) {
 
 void RenderContext::ClearVoxelData() { std::fill( m_CpuVoxelData.begin(), m_CpuVoxelData.end(), 0u ); }
 
+uint64_t RenderContext::GetVoxelCellCount() const {
+	if ( !m_pVoxelData ) return 0;
+	return uint64_t( m_GridSize.x ) * m_GridSize.y * m_GridSize.z;
+}
+
 bool RenderContext::ResizeBase( unsigned uiWidth, unsigned uiHeight ) {
 	if ( uiWidth == m_uiRenderWidth && uiHeight == m_uiRenderHeight ) return false;
 	const float s = m_fRenderScale;

@@ -15,7 +15,6 @@
 #include "core/platform/rendering/GpuRecords.h"
 
 class Camera;
-class DXMapper;
 class Platform;
 class Settings;
 class TextureReference;
@@ -59,8 +58,37 @@ public:
 	// Zeroes every half of the render grid.
 	virtual void ClearVoxelData();
 
-	// The "Particle Mapper" of GPU particle records; null for kinds that do not draw.
-	virtual DXMapper* GetParticleMapper() const { return nullptr; }
+	// The render grid's halves, for the chunk system. m_pVoxelData is the half the engine writes now.
+	// The half the next FlipVoxelData makes current; null when the grid has a single half (kinds that do not draw).
+	virtual uint32_t* GetNextVoxelHalf() { return nullptr; }
+	// 32-bit cells of one half; 0 when there is no grid.
+	virtual uint64_t GetVoxelCellCount() const;
+	// Marks the grid changed and, when it has two halves, makes the other one current.
+	virtual void FlipVoxelData() { MarkVoxelDataDirty(); }
+
+	// The grid or the boxes changed: the next voxel frame takes them. Any system that writes the grid says so.
+	void MarkVoxelDataDirty() { m_bVoxelDataDirty = true; }
+	bool IsVoxelDataDirty() const { return m_bVoxelDataDirty; }
+	// The change counts as drawn (the back end, once a voxel frame took it; tests that watch for the next change).
+	void ClearVoxelDataDirty() { m_bVoxelDataDirty = false; }
+	// Asks the next voxel frame to copy the half the engine writes into the half the GPU reads, so baked models
+	// appear without a chunk flip (the render system, after it wrote the grid).
+	void PublishVoxelData() { m_bPublishVoxelData = true; }
+	bool IsVoxelDataPublishPending() const { return m_bPublishVoxelData; }
+	// The chunk system sets this while workers repaint the half the GPU reads for a window change; publishing
+	// waits until the change is applied, so the copy never races the repaint or overwrites it with the old window.
+	void SetVoxelRepaintInFlight( bool bInFlight ) { m_bVoxelRepaintInFlight = bInFlight; }
+	bool IsVoxelRepaintInFlight() const { return m_bVoxelRepaintInFlight; }
+
+	// GPU particle records (the "Particle Mapper"), shared by every world. False for kinds that do not draw.
+	virtual bool HasParticleRecords() const { return false; }
+	// The records' CPU memory, null when there is none.
+	virtual GPUParticle* GetParticleRecords() const { return nullptr; }
+	// Records the memory holds now; 0 when it holds no GPU particle records.
+	virtual uint32_t GetParticleRecordCapacity() const { return 0; }
+	// How many records the top world's physics step wrote this fixed step; the particle pass draws that many.
+	void SetParticleCount( uint32_t uiCount ) { m_uiParticleCount = uiCount; }
+	uint32_t GetParticleCount() const { return m_uiParticleCount; }
 	// Sizes the "Particle Mapper" for uiCount records (zero-filled, no particles to draw), after waiting for the
 	// GPU to let go of the old ones; false when the size is unchanged or there is no mapper. Main thread only,
 	// between frames: the records of the running world live there.
@@ -82,8 +110,6 @@ public:
 	Settings* m_pSettings = nullptr;
 	TextureManager* m_pTextureManager = nullptr;
 	ModelManager* m_pModelManager = nullptr;
-	// GPU particles to draw; written by the top world's physics step each fixed step.
-	uint32_t m_uiParticleCount = 0;
 	// Render grid size (cells) of the top world; set with the voxel data.
 	glm::uvec3 m_GridSize{ 0u };
 	uint32_t* m_pVoxelData = nullptr;
@@ -96,15 +122,14 @@ public:
 	uint32_t m_uiDesktopWidth = 1;
 	uint32_t m_uiDesktopHeight = 1;
 	float m_fRenderScale = 1.0f;
-	bool m_bVoxelDataDirty = true;
-	// Set by the render system after it wrote the grid: the next voxel frame copies the half the engine
-	// writes into the half the GPU reads, so baked models appear without a chunk flip.
-	bool m_bPublishVoxelData = false;
-	// Set by the chunk system while workers repaint the half the GPU reads for a window change; publishing waits
-	// until the change is applied, so the copy never races the repaint or overwrites it with the old window.
-	bool m_bVoxelRepaintInFlight = false;
 
 protected:
+	// Written only through the calls above; the back end reads them when it records a voxel frame.
+	bool m_bVoxelDataDirty = true;
+	bool m_bPublishVoxelData = false;
+	bool m_bVoxelRepaintInFlight = false;
+	uint32_t m_uiParticleCount = 0;
+
 	// Render size from the settings and the window; shared by every kind's Initialize.
 	void InitializeBase( Settings* pSettings );
 	// The size and delta part of Resize; false when unchanged.

@@ -26,14 +26,12 @@ constexpr size_t s_uiGroupReserve = 16;
 
 Logger* LoggerOf(World* pWorld)
 {
-	Application* pApplication = pWorld ? pWorld->GetApplication() : nullptr;
-	return pApplication ? &pApplication->GetLogger() : nullptr;
+	return pWorld ? pWorld->GetLogger() : nullptr;
 }
 
 RenderContext* RenderContextOf(World* pWorld)
 {
-	Application* pApplication = pWorld ? pWorld->GetApplication() : nullptr;
-	return pApplication ? pApplication->GetPlatform().m_pRenderContext : nullptr;
+	return pWorld ? pWorld->GetRenderContext() : nullptr;
 }
 }
 
@@ -133,7 +131,7 @@ void ChunkSystem::SetRepainting(bool bRepainting)
 void ChunkSystem::PublishRepaintState(bool bRepainting)
 {
 	if (RenderContext* pContext = RenderContextOf(m_pWorld))
-		pContext->m_bVoxelRepaintInFlight = bRepainting;
+		pContext->SetVoxelRepaintInFlight(bRepainting);
 }
 
 RenderGridHalves& ChunkSystem::GetHalves()
@@ -321,8 +319,8 @@ void ChunkSystem::ProcessUpdateGroup()
 			if (!m_UpdateGroups.empty() && m_UpdateGroups.front().m_iWindowIndex == iIndex && m_UpdateGroups.front().m_bApplyStarted)
 				ApplyUpdateGroup(m_UpdateGroups.front());
 		};
-		Application* pApplication = m_pWorld->GetApplication();
-		JobGroup* pJobs = pApplication ? pApplication->GetJobManager().FindJobGroup(m_pWorld->m_iJobGroupId) : nullptr;
+		JobManager* pJobManager = m_pWorld->GetJobManager();
+		JobGroup* pJobs = pJobManager ? pJobManager->FindJobGroup(m_pWorld->m_iJobGroupId) : nullptr;
 		std::vector<ChunkUpdateGroup::Item> repaints;
 		for (const ChunkUpdateGroup::Item& item : group.m_Items)
 		{

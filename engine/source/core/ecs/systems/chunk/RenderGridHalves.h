@@ -22,8 +22,8 @@ public:
 	virtual void Flip() = 0;
 };
 
-// The halves of a render context: its "Voxel Data Mapper" when it is the Direct3D 12 kind, otherwise its
-// single m_pVoxelData block of m_GridSize cells. A null context has no buffer.
+// The halves of a render context (two for the kind that draws, otherwise its single m_pVoxelData block of
+// m_GridSize cells). A null context has no buffer.
 class ContextRenderGridHalves : public RenderGridHalves
 {
 public:

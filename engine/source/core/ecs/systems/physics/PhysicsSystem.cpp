@@ -14,7 +14,6 @@
 #include "core/ecs/systems/physics/RenderGridLink.h"
 #include "core/platform/rendering/GpuRecords.h"
 #include "core/platform/rendering/RenderContext.h"
-#include "core/platform/rendering/dx12/objects/DXMapper.h"
 #include "core/threading/JobManager.h"
 #include "optick/Profiler.h"
 
@@ -74,38 +73,34 @@ PhysicsSystem::~PhysicsSystem()
 
 void PhysicsSystem::Initialize()
 {
-	AttachParticleMapper();
+	AttachParticleRecords();
 	StartIntegrityJob();
 }
 
 RenderContext* PhysicsSystem::GetRenderContext() const
 {
-	Application* pApplication = m_pWorld ? m_pWorld->GetApplication() : nullptr;
-	return pApplication ? pApplication->GetPlatform().m_pRenderContext : nullptr;
+	return m_pWorld ? m_pWorld->GetRenderContext() : nullptr;
 }
 
-void PhysicsSystem::AttachParticleMapper()
+void PhysicsSystem::AttachParticleRecords()
 {
 	RenderContext* pContext = GetRenderContext();
-	m_pParticleMapper = pContext ? pContext->GetParticleMapper() : nullptr;
-	if (m_pParticleMapper)
-		pContext->ResizeParticleData(m_uiMaxParticles);
+	m_pParticleContext = pContext && pContext->HasParticleRecords() ? pContext : nullptr;
+	if (m_pParticleContext)
+		m_pParticleContext->ResizeParticleData(m_uiMaxParticles);
 }
 
 uint32_t PhysicsSystem::GetParticleCapacity() const
 {
-	if (!m_pParticleMapper)
+	if (!m_pParticleContext)
 		return m_uiMaxParticles;
-	// Another world may have sized the shared mapper since this one last did; never write past it.
-	const uint32_t uiHeld = m_pParticleMapper->GetElementSize() == sizeof(GPUParticle) && m_pParticleMapper->GetCpuAddress(0)
-		? m_pParticleMapper->GetElementCount()
-		: 0;
-	return std::min(m_uiMaxParticles, uiHeld);
+	// Another world may have sized the shared records since this one last did; never write past them.
+	return std::min(m_uiMaxParticles, m_pParticleContext->GetParticleRecordCapacity());
 }
 
 GPUParticle* PhysicsSystem::GetParticleRecords() const
 {
-	return m_pParticleMapper ? reinterpret_cast<GPUParticle*>(m_pParticleMapper->GetCpuAddress(0)) : nullptr;
+	return m_pParticleContext ? m_pParticleContext->GetParticleRecords() : nullptr;
 }
 
 void PhysicsSystem::StartIntegrityJob()
@@ -116,8 +111,8 @@ void PhysicsSystem::StartIntegrityJob()
 		m_pIntegrityJob->Stop();
 		ForgetIntegrityJob();
 	}
-	Application* pApplication = m_pWorld ? m_pWorld->GetApplication() : nullptr;
-	JobGroup* pGroup = pApplication ? pApplication->GetJobManager().FindJobGroup(m_pWorld->m_iJobGroupId) : nullptr;
+	JobManager* pJobManager = m_pWorld ? m_pWorld->GetJobManager() : nullptr;
+	JobGroup* pGroup = pJobManager ? pJobManager->FindJobGroup(m_pWorld->m_iJobGroupId) : nullptr;
 	if (!pGroup)
 		// Never queued, so it would never run nor drain its input: no job at all.
 		return;
@@ -148,7 +143,7 @@ void PhysicsSystem::OnWorldPaused(World*)
 void PhysicsSystem::OnWorldResumed(World*)
 {
 	// A world that ran on top of this one may have sized the shared mapper to its own count.
-	AttachParticleMapper();
+	AttachParticleRecords();
 	StartIntegrityJob();
 }
 
@@ -225,11 +220,11 @@ void PhysicsSystem::FixedTick(const GameTimer& timer)
 	m_uiParticleCount = 0;
 	TickParticleSystems(timer);
 	SimulateParticles(fDeltaTime);
-	if (RenderContext* pContext = m_pParticleMapper ? GetRenderContext() : nullptr)
+	if (RenderContext* pContext = m_pParticleContext ? GetRenderContext() : nullptr)
 	{
-		pContext->m_uiParticleCount = m_uiParticleCount;
+		pContext->SetParticleCount(m_uiParticleCount);
 		if (m_uiParticleCount > 0)
-			pContext->m_bVoxelDataDirty = true;
+			pContext->MarkVoxelDataDirty();
 	}
 	if (m_uiParticleCount > 0 && m_pRenderGrid)
 		m_pRenderGrid->MarkDirty();

@@ -31,7 +31,6 @@
 
 class BoxCollider;
 class Collider;
-class DXMapper;
 class Entity;
 class IntegrityJob;
 class ParticleSystem;
@@ -67,7 +66,7 @@ public:
 	void SetWorldSize(const glm::vec2& worldSize) { m_vWorldSize = worldSize; }
 	glm::vec2 GetWorldSize() const { return m_vWorldSize; }
 	IntegrityJob* GetIntegrityJob() const { return m_pIntegrityJob; }
-	// Records one step may write: m_uiMaxParticles, cut to what the particle mapper holds when there is one.
+	// Records one step may write: m_uiMaxParticles, cut to what the render context's records hold when it has them.
 	uint32_t GetParticleCapacity() const;
 	const std::vector<Manifold>& GetManifolds() const { return m_Manifolds; }
 
@@ -97,8 +96,9 @@ public:
 	Entity* m_pStaticEntity = nullptr;
 	PhysicsBody* m_pStaticBody = nullptr;
 	uint32_t m_uiMaxParticles = 0;
-	// The render context's "Particle Mapper", taken when the world is initialised; null without a drawing context.
-	DXMapper* m_pParticleMapper = nullptr;
+	// The render context whose particle records this world writes, taken when the world is initialised; null
+	// without a context that draws particles.
+	RenderContext* m_pParticleContext = nullptr;
 	DebrisParticlePool m_DebrisPool;
 	std::vector<ParticleSystem*> m_ParticleSystems;
 	std::vector<PhysicsBody*> m_Bodies;
@@ -108,9 +108,9 @@ public:
 private:
 	void StartIntegrityJob();
 	RenderContext* GetRenderContext() const;
-	// Takes the render context's particle mapper and sizes it for this world (main thread, between frames).
-	void AttachParticleMapper();
-	// Where this step's records go: the mapper's memory, or null when there is none.
+	// Takes the render context's particle records and sizes them for this world (main thread, between frames).
+	void AttachParticleRecords();
+	// Where this step's records go: the render context's memory, or null when there is none.
 	GPUParticle* GetParticleRecords() const;
 	void ForgetIntegrityJob();
 	// True when the component's entity, its ancestors and the component itself are enabled.

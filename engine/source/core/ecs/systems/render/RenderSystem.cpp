@@ -58,8 +58,7 @@ bool OverlayFrameOpen()
 
 RenderSystem::RenderSystem(World* pWorld) : ComponentSystem(pWorld), m_VoxelBaker(nullptr, this, nullptr)
 {
-	Application* pApplication = pWorld ? pWorld->m_pApplication : nullptr;
-	m_pRenderContext = pApplication ? pApplication->GetPlatform().m_pRenderContext : nullptr;
+	m_pRenderContext = pWorld ? pWorld->GetRenderContext() : nullptr;
 	m_bDirty = true;
 	m_bFadeOut = false;
 	m_pPhysicsSystem = pWorld ? pWorld->GetSystem<PhysicsSystem>() : nullptr;
@@ -78,8 +77,8 @@ RenderSystem::RenderSystem(World* pWorld) : ComponentSystem(pWorld), m_VoxelBake
 	const uint64_t uiCells = uint64_t(m_GridSize.x) * m_GridSize.y * m_GridSize.z;
 	if (uiCells > kMaxRenderCells)
 	{
-		if (pApplication)
-			pApplication->GetLogger().Log(LL_ERROR, "RenderSystem",
+		if (Logger* pLogger = pWorld ? pWorld->GetLogger() : nullptr)
+			pLogger->Log(LL_ERROR, "RenderSystem",
 				"Render grid of " + std::to_string(uiCells) + " cells is too large; the world is drawn without voxels");
 		m_GridSize = glm::uvec3(0u);
 	}
@@ -109,7 +108,7 @@ RenderSystem::~RenderSystem()
 	{
 		m_pRenderContext->m_fFade = 1.0f;
 		m_pRenderContext->ClearVoxelData();
-		m_pRenderContext->m_bVoxelDataDirty = true;
+		m_pRenderContext->MarkVoxelDataDirty();
 	}
 	if (m_pWorld)
 		m_pWorld->m_OnResumed.Unsubscribe(this);
@@ -137,7 +136,7 @@ void RenderSystem::Initialize()
 	{
 		m_pRenderContext->m_fFade = 0.0f;
 		m_pRenderContext->m_fFadeDuration = 1.0f;
-		m_pRenderContext->m_bVoxelDataDirty = true;
+		m_pRenderContext->MarkVoxelDataDirty();
 	}
 	m_bDirty = true;
 }
@@ -412,10 +411,10 @@ void RenderSystem::Render()
 	if (m_pRenderContext)
 	{
 		if (m_bDirty)
-			m_pRenderContext->m_bVoxelDataDirty = true;
+			m_pRenderContext->MarkVoxelDataDirty();
 		// What the CPU wrote reaches the half the GPU reads at the next voxel frame.
-		if (m_pRenderContext->m_bVoxelDataDirty)
-			m_pRenderContext->m_bPublishVoxelData = true;
+		if (m_pRenderContext->IsVoxelDataDirty())
+			m_pRenderContext->PublishVoxelData();
 	}
 	m_bDirty = false;
 }
@@ -449,7 +448,7 @@ void RenderSystem::ApplyGroundTexture(const std::string& sPath)
 				if (cell != c)
 				{
 					cell = c;
-					m_pRenderContext->m_bVoxelDataDirty = true;
+					m_pRenderContext->MarkVoxelDataDirty();
 				}
 			}
 			if (Voxel* pVoxel = pVoxels ? pVoxels->GetVoxel(x, 0, z) : nullptr)
@@ -506,11 +505,11 @@ void RenderSystem::SetCell(uint32_t x, uint32_t y, uint32_t z, uint32_t uiValue)
 	if (!CellIndex(x, y, z, uiIndex) || m_pRenderContext->m_pVoxelData[uiIndex] == uiValue)
 		return;
 	m_pRenderContext->m_pVoxelData[uiIndex] = uiValue;
-	m_pRenderContext->m_bVoxelDataDirty = true;
+	m_pRenderContext->MarkVoxelDataDirty();
 }
 
 void RenderSystem::MarkDirty()
 {
 	if (m_pRenderContext)
-		m_pRenderContext->m_bVoxelDataDirty = true;
+		m_pRenderContext->MarkVoxelDataDirty();
 }

@@ -316,7 +316,7 @@ uint32_t* VoxelBaker::Bake(VoxRenderer* pRenderer, VoxBakeState* pState)
 		}
 	}
 	if (bWritten)
-		m_pRenderContext->m_bVoxelDataDirty = true;
+		m_pRenderContext->MarkVoxelDataDirty();
 
 	const size_t uiWritten = m_Scratch.size();
 	delete[] state.m_pCells;
@@ -384,7 +384,7 @@ void VoxelBaker::Unbake(VoxRenderer* pRenderer, VoxBakeState* pState)
 		}
 	}
 	if (bWritten)
-		m_pRenderContext->m_bVoxelDataDirty = true;
+		m_pRenderContext->MarkVoxelDataDirty();
 	delete[] state.m_pCells;
 	state.m_pCells = nullptr;
 	state.m_pValues.reset();
@@ -429,5 +429,5 @@ void VoxelBaker::UnbakeByBounds(VoxRenderer* pRenderer, VoxBakeState& state, uin
 		}
 	}
 	if (bWritten)
-		m_pRenderContext->m_bVoxelDataDirty = true;
+		m_pRenderContext->MarkVoxelDataDirty();
 }

@@ -16,7 +16,7 @@
 //   debris took over in between are left alone.
 //   Without a record it clears, for a static entity, the cells and voxels it owns inside its world box.
 // - Neither writes anything while the application is quitting or when there is no render grid. Every write sets
-//   the render context's m_bVoxelDataDirty.
+//   the render context dirty (MarkVoxelDataDirty).
 // - Main thread only.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

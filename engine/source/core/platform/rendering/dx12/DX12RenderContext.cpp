@@ -298,6 +298,33 @@ void DX12RenderContext::ClearVoxelData() {
 	}
 }
 
+uint32_t* DX12RenderContext::GetNextVoxelHalf() {
+	if ( !m_pVoxelDataMapper || !m_pVoxelDataMapper->IsDoubleBuffered() ) return nullptr;
+	return m_pVoxelDataMapper->GetCpuAddress( 1 - m_pVoxelDataMapper->GetCurrentHalf() );
+}
+
+uint64_t DX12RenderContext::GetVoxelCellCount() const {
+	if ( !m_pVoxelData ) return 0;
+	if ( m_pVoxelDataMapper ) return m_pVoxelDataMapper->GetElementCount();
+	return RenderContext::GetVoxelCellCount();
+}
+
+void DX12RenderContext::FlipVoxelData() {
+	MarkVoxelDataDirty();
+	if ( m_pVoxelDataMapper ) m_pVoxelDataMapper->Flip();
+}
+
+GPUParticle* DX12RenderContext::GetParticleRecords() const {
+	return m_pParticleMapper ? reinterpret_cast<GPUParticle*>( m_pParticleMapper->GetCpuAddress( 0 ) ) : nullptr;
+}
+
+uint32_t DX12RenderContext::GetParticleRecordCapacity() const {
+	// Another world may have sized the shared mapper for other records; then it holds none of these.
+	if ( !m_pParticleMapper || m_pParticleMapper->GetElementSize() != sizeof( GPUParticle ) || !m_pParticleMapper->GetCpuAddress( 0 ) )
+		return 0;
+	return m_pParticleMapper->GetElementCount();
+}
+
 bool DX12RenderContext::ResizeParticleData( uint32_t uiCount ) {
 	// The running world writes these records every step on the main thread; only it may swap them.
 	assert( std::this_thread::get_id() == m_MainThread && "the particle mapper is resized on the main thread only" );

@@ -42,7 +42,14 @@ public:
 	// Sizes the "Voxel Data Mapper" for a render grid of this size (zero-filled); false when unchanged.
 	bool ResizeVoxelData( const glm::uvec3& gridSize ) override;
 	void ClearVoxelData() override;
-	DXMapper* GetParticleMapper() const override { return m_pParticleMapper; }
+	// The "Voxel Data Mapper"'s halves when it is double-buffered.
+	uint32_t* GetNextVoxelHalf() override;
+	uint64_t GetVoxelCellCount() const override;
+	void FlipVoxelData() override;
+	// The "Particle Mapper".
+	bool HasParticleRecords() const override { return m_pParticleMapper != nullptr; }
+	GPUParticle* GetParticleRecords() const override;
+	uint32_t GetParticleRecordCapacity() const override;
 	bool ResizeParticleData( uint32_t uiCount ) override;
 	// Builds buffers, samplers, mappers, shaders and passes (called by Initialize).
 	void CreatePipeline();

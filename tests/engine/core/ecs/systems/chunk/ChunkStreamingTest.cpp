@@ -188,21 +188,21 @@ TEST(ChunkStreaming, PublishingWaitsForAWindowRepaintOfTheRunningWorldOnly)
 	for (int i = 0; i < 20000; ++i)
 	{
 		RunWorldFrame(*world.m_pWorld, 1.0f / 60.0f, timer);
-		if (context.m_bVoxelRepaintInFlight)
+		if (context.IsVoxelRepaintInFlight())
 			break;
 		world.m_App.GetJobManager().ProcessFinishedJobs();
 		std::this_thread::sleep_for(std::chrono::microseconds(100));
 	}
-	ASSERT_TRUE(context.m_bVoxelRepaintInFlight);
+	ASSERT_TRUE(context.IsVoxelRepaintInFlight());
 
 	// A world pushed on top pauses this one with its jobs: the world on top must be free to publish.
 	world.m_pWorld->Pause();
-	EXPECT_FALSE(context.m_bVoxelRepaintInFlight);
+	EXPECT_FALSE(context.IsVoxelRepaintInFlight());
 	world.m_pWorld->Resume();
-	EXPECT_TRUE(context.m_bVoxelRepaintInFlight);
+	EXPECT_TRUE(context.IsVoxelRepaintInFlight());
 
 	ASSERT_TRUE(world.Settle());
-	EXPECT_FALSE(context.m_bVoxelRepaintInFlight);
+	EXPECT_FALSE(context.IsVoxelRepaintInFlight());
 	EXPECT_EQ(world.RenderCell(17, 1, 1), MarkOf(3, 0));
 	world.m_App.GetPlatform().m_pRenderContext = nullptr;
 }

@@ -118,7 +118,7 @@ TEST_F(ParticleRenderTest, PushedAndResumedWorldsNeverWritePastTheSharedMapper)
 	Emitting(pBelow, glm::vec3(8), VColor{255, 0, 0, 255}, 1499, 1500);
 	pBelow->m_pPhysicsSystem->FixedTick(m_Timer);
 	EXPECT_EQ(pBelow->m_pPhysicsSystem->m_uiParticleCount, 1000u) << "cut to the world's own capacity";
-	EXPECT_EQ(m_pContext->m_uiParticleCount, 1000u);
+	EXPECT_EQ(m_pContext->GetParticleCount(), 1000u);
 
 	// A world opened on a worker is built there; nothing of the render context is touched until it is pushed.
 	World* pLoaded = nullptr;
@@ -136,7 +136,7 @@ TEST_F(ParticleRenderTest, PushedAndResumedWorldsNeverWritePastTheSharedMapper)
 	EXPECT_EQ(MapperCount(), 1000u);
 	Push(pTop);
 	ASSERT_EQ(MapperCount(), 100u);
-	EXPECT_EQ(m_pContext->m_uiParticleCount, 0u) << "the resized records are empty";
+	EXPECT_EQ(m_pContext->GetParticleCount(), 0u) << "the resized records are empty";
 	// Even if the world below stepped now, it would stay inside the smaller mapper.
 	pBelow->m_pPhysicsSystem->FixedTick(m_Timer);
 	EXPECT_EQ(pBelow->m_pPhysicsSystem->m_uiParticleCount, 100u);
@@ -144,7 +144,7 @@ TEST_F(ParticleRenderTest, PushedAndResumedWorldsNeverWritePastTheSharedMapper)
 	ParticleSystem* pTopSystem = Emitting(pTop, glm::vec3(3, 4, 5), VColor{1, 2, 3, 4}, 60);
 	pTop->m_pPhysicsSystem->FixedTick(m_Timer);
 	ASSERT_EQ(pTop->m_pPhysicsSystem->m_uiParticleCount, 60u);
-	EXPECT_EQ(m_pContext->m_uiParticleCount, 60u);
+	EXPECT_EQ(m_pContext->GetParticleCount(), 60u);
 	for (uint32_t i = 0; i < 60; ++i)
 	{
 		ASSERT_EQ(Records()[i].m_vPosition, pTopSystem->m_Data.m_pPositions[i]);
@@ -172,9 +172,9 @@ TEST_F(ParticleRenderTest, ParticlesAndDebrisAppearAtTheirProjectedPixels)
 	pDebris->m_vPosition = glm::vec3(8.5f, 3.5f, 8.5f);
 	pDebris->m_vGridPosition = glm::floor(pDebris->m_vPosition);
 	pDebris->m_uiColor = 0xff0000ffu;
-	m_pContext->m_bVoxelDataDirty = false;
+	m_pContext->ClearVoxelDataDirty();
 	pWorld->m_pPhysicsSystem->FixedTick(m_Timer);
-	EXPECT_TRUE(m_pContext->m_bVoxelDataDirty) << "written records mark the voxel data dirty";
+	EXPECT_TRUE(m_pContext->IsVoxelDataDirty()) << "written records mark the voxel data dirty";
 	ASSERT_EQ(pWorld->m_pPhysicsSystem->m_uiParticleCount, 3u);
 	EXPECT_EQ(Records()[0].m_vPosition, green) << "systems first, in registration order";
 	EXPECT_EQ(Records()[1].m_vPosition, blue);

@@ -407,11 +407,11 @@ TEST_F(RenderSystemTest, AnimatorsAdvanceWholeFramesAndKeepTheFraction)
 TEST_F(RenderSystemTest, TheRenderGridLinkChecksBoundsAndFlagsOnlyChanges)
 {
 	Start();
-	m_Context.m_bVoxelDataDirty = false;
+	m_Context.ClearVoxelDataDirty();
 	m_pSystem->SetCell(3, 2, 1, 0u);
-	EXPECT_FALSE(m_Context.m_bVoxelDataDirty) << "unchanged";
+	EXPECT_FALSE(m_Context.IsVoxelDataDirty()) << "unchanged";
 	m_pSystem->SetCell(3, 2, 1, 0xFF00FF00u);
-	EXPECT_TRUE(m_Context.m_bVoxelDataDirty);
+	EXPECT_TRUE(m_Context.IsVoxelDataDirty());
 	EXPECT_EQ(m_pSystem->GetCell(3, 2, 1), 0xFF00FF00u);
 	EXPECT_EQ(Cell(3, 2, 1), 0xFF00FF00u);
 	m_pSystem->SetCell(16, 0, 0, 1u);

@@ -57,7 +57,7 @@ public:
 		std::fill(m_Storage.begin() + kGuard, m_Storage.end() - kGuard, 0u);
 		m_Render.m_pVoxelData = m_Storage.data() + kGuard;
 		m_Render.m_GridSize = size;
-		m_Render.m_bVoxelDataDirty = false;
+		m_Render.ClearVoxelDataDirty();
 		m_App.GetPlatform().m_pAudioContext = &m_Audio;
 		m_pWorld = std::make_unique<World>(&m_App);
 		m_pPhysics = new PhysicsSystem(m_pWorld.get(), glm::vec3(size), 1, 100, size);

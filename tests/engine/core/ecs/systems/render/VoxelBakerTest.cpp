@@ -40,7 +40,7 @@ TEST_F(VoxelBakerTest, BakeCentresTheModelOnItsPositionAndUnbakeRestoresTheGrid)
 	const uint32_t* pCells = w.m_pBaker->Bake(pRenderer);
 	ASSERT_NE(pCells, nullptr);
 	EXPECT_EQ(pRenderer->m_BakeState.m_uiCellCount, 8u);
-	EXPECT_TRUE(w.m_Render.m_bVoxelDataDirty);
+	EXPECT_TRUE(w.m_Render.IsVoxelDataDirty());
 	const uint32_t uiValue = (3u << 24) | kRed; // layer 2 -> 3 in the top byte, OR'd with the alpha
 	for (uint32_t z = 7; z <= 8; ++z)
 		for (uint32_t y = 3; y <= 4; ++y)

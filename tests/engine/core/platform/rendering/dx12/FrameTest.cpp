@@ -31,21 +31,21 @@ TEST_F( FrameTest, VoxelDataStaysDirtyUntilAVoxelFrameTakesIt ) {
 	m_pContext->ResizeVoxelData( glm::uvec3( 4 ) );
 	AABBData box;
 	m_pContext->SubmitAABB( box );
-	EXPECT_TRUE( m_pContext->m_bVoxelDataDirty );
+	EXPECT_TRUE( m_pContext->IsVoxelDataDirty() );
 
 	Hold( "VDirect" );
 	m_pContext->SubmitSprite( SpriteData{} );
 	m_pContext->SetFade( 0.75f );
 	EXPECT_TRUE( m_pContext->Present() ); // the display frame still goes out
 	Restore( "VDirect" );
-	EXPECT_TRUE( m_pContext->m_bVoxelDataDirty );
+	EXPECT_TRUE( m_pContext->IsVoxelDataDirty() );
 	EXPECT_EQ( m_pContext->GetBuffer( "AABB Data" )->m_uiInstanceCount, 0u );
 	EXPECT_EQ( CameraField<float>( 212 ), 0.0f ); // no camera upload either: the fade is not in yet
 	EXPECT_EQ( m_pContext->GetBuffer( "Sprite Data" )->m_uiInstanceCount, 1u );
 	m_pContext->WaitForGpu();
 
 	EXPECT_TRUE( m_pContext->Present() );
-	EXPECT_FALSE( m_pContext->m_bVoxelDataDirty );
+	EXPECT_FALSE( m_pContext->IsVoxelDataDirty() );
 	EXPECT_EQ( m_pContext->GetBuffer( "AABB Data" )->m_uiInstanceCount, 1u );
 	m_pContext->WaitForGpu();
 }
@@ -56,7 +56,7 @@ TEST_F( FrameTest, BusyDisplayEngineSkipsTheFrameAndKeepsTheSpriteRecords ) {
 	PresentAndWait();
 	const uint32_t uiIndex = m_pContext->m_uiBackBufferIndex;
 	m_pContext->SubmitSprite( SpriteData{} );
-	m_pContext->m_bVoxelDataDirty = true;
+	m_pContext->MarkVoxelDataDirty();
 	Hold( "VDirect" );
 	Hold( "Direct" );
 	EXPECT_FALSE( m_pContext->Present() );
@@ -65,7 +65,7 @@ TEST_F( FrameTest, BusyDisplayEngineSkipsTheFrameAndKeepsTheSpriteRecords ) {
 	// The records the display engine may still read were not refilled.
 	EXPECT_EQ( m_pContext->GetBuffer( "Sprite Data" )->m_uiInstanceCount, 1u );
 	EXPECT_EQ( m_pContext->m_uiBackBufferIndex, uiIndex );
-	EXPECT_TRUE( m_pContext->m_bVoxelDataDirty );
+	EXPECT_TRUE( m_pContext->IsVoxelDataDirty() );
 }
 
 TEST_F( FrameTest, CameraDataRecordLayout ) {
@@ -79,7 +79,7 @@ TEST_F( FrameTest, CameraDataRecordLayout ) {
 	camera.m_fInvTanHalfFov = 1.5f;
 	camera.m_fAspectRatio = 4.0f / 3.0f;
 	m_pContext->ResizeVoxelData( glm::uvec3( 3, 5, 7 ) );
-	m_pContext->m_uiParticleCount = 9;
+	m_pContext->SetParticleCount( 9 );
 	m_pContext->SetFade( 0.25f );
 	AABBData box;
 	m_pContext->SubmitAABB( box );

@@ -47,7 +47,7 @@ protected:
 		box.m_vCenter = glm::vec3( 4 );
 		box.m_vHalfSize = glm::vec3( 2 );
 		m_pContext->SubmitAABB( box );
-		m_pContext->m_bVoxelDataDirty = true;
+		m_pContext->MarkVoxelDataDirty();
 	}
 
 	// The voxel image the last voxel frame rendered (set 0).
@@ -105,7 +105,7 @@ TEST_F( PipelineTest, VoxelPassDrawsOneCellFromOutsideAndFromInsideItsBox ) {
 	OneCellGrid( kRed );
 	for ( const glm::vec3 eye : { glm::vec3( 4.5f, 4.5f, -10.0f ), glm::vec3( 4.5f, 4.5f, 3.0f ) } ) {
 		LookAt( eye, glm::vec3( 4.5f, 4.5f, 8.0f ) );
-		m_pContext->m_bVoxelDataDirty = true;
+		m_pContext->MarkVoxelDataDirty();
 		PresentAndWait();
 		const std::vector<uint8_t> image = VoxelImage();
 		const uint32_t uiCentre = Texel( image, 64, 32, 32 );
@@ -141,7 +141,7 @@ TEST_F( PipelineTest, ParticleLandsAtItsProjectedPixelAndCompositesByDistance ) 
 	record.m_vPosition = particle;
 	record.m_uiColour = kGreen;
 	std::memcpy( m_pContext->m_pParticleMapper->GetCpuAddress( 0 ), &record, sizeof( record ) );
-	m_pContext->m_uiParticleCount = 1;
+	m_pContext->SetParticleCount( 1 );
 	PresentAndWait();
 
 	DXRenderPass* pParticles = m_pContext->GetPass( "Particles" );
@@ -167,11 +167,11 @@ TEST_F( PipelineTest, NoParticlesClearTheTargetsOnceWithTheClearRules ) {
 	GPUParticle record;
 	record.m_uiColour = kGreen;
 	std::memcpy( m_pContext->m_pParticleMapper->GetCpuAddress( 0 ), &record, sizeof( record ) );
-	m_pContext->m_uiParticleCount = 1;
+	m_pContext->SetParticleCount( 1 );
 	PresentAndWait();
 	EXPECT_TRUE( pParticles->m_bDrewLastFrame );
 
-	m_pContext->m_uiParticleCount = 0;
+	m_pContext->SetParticleCount( 0 );
 	PresentAndWait();
 	EXPECT_FALSE( pParticles->m_bDrewLastFrame );
 	EXPECT_FALSE( pParticles->m_bNeedsEnd );
@@ -270,7 +270,7 @@ TEST_F( PipelineTest, ResizeRecreatesTargetsAndKeepsDrawing ) {
 	m_pContext->SetFade( 1.0f );
 	ASSERT_TRUE( m_pContext->Resize( 48, 40 ) );
 	LookAt( glm::vec3( 4.5f, 4.5f, -10.0f ), glm::vec3( 4.5f, 4.5f, 8.0f ) );
-	m_pContext->m_bVoxelDataDirty = true;
+	m_pContext->MarkVoxelDataDirty();
 	PresentAndWait();
 	PresentAndWait();
 	const std::vector<uint8_t> voxels = VoxelImage();

@@ -10,12 +10,19 @@
 // - NodeGroupData's velocity components are atomics: field jobs store them while agents sample them.
 // - Nodes live by value in their chunk's vector; copying or moving a node copies its links field by field and
 //   hands its group map over.
+// - NodeGroupMap keeps a node's few group entries in one array sorted by group id: a lookup is a short scan of
+//   adjacent memory (agents sample it for every agent at every step). Entries move when one is added or erased,
+//   which happens only on the main thread while no field job runs (ChunkGrid::UpdateGroups).
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace pathfinding
 {
@@ -128,6 +135,82 @@ struct NodeGroupData
 	AtomicVec2 m_vVelocity;
 };
 
+// A small map from group id to the node's field values for that group, with the map operations the grid uses.
+class NodeGroupMap
+{
+public:
+	using value_type = std::pair<int, NodeGroupData>;
+	using iterator = std::vector<value_type>::iterator;
+	using const_iterator = std::vector<value_type>::const_iterator;
+
+	iterator begin() { return m_Entries.begin(); }
+	iterator end() { return m_Entries.end(); }
+	const_iterator begin() const { return m_Entries.begin(); }
+	const_iterator end() const { return m_Entries.end(); }
+	size_t size() const { return m_Entries.size(); }
+	bool empty() const { return m_Entries.empty(); }
+
+	iterator find(int iKey)
+	{
+		for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it)
+			if (it->first == iKey)
+				return it;
+		return m_Entries.end();
+	}
+	const_iterator find(int iKey) const { return const_cast<NodeGroupMap*>(this)->find(iKey); }
+	// The entry of a group, or null: the lookup of the field's hot loops.
+	NodeGroupData* Find(int iKey)
+	{
+		for (value_type& entry : m_Entries)
+			if (entry.first == iKey)
+				return &entry.second;
+		return nullptr;
+	}
+	size_t count(int iKey) const { return find(iKey) != end() ? 1u : 0u; }
+	NodeGroupData& at(int iKey)
+	{
+		NodeGroupData* pData = Find(iKey);
+		if (!pData)
+			throw std::out_of_range("NodeGroupMap::at");
+		return *pData;
+	}
+	const NodeGroupData& at(int iKey) const { return const_cast<NodeGroupMap*>(this)->at(iKey); }
+	NodeGroupData& operator[](int iKey) { return try_emplace(iKey, NodeGroupData()).first->second; }
+
+	std::pair<iterator, bool> try_emplace(int iKey, const NodeGroupData& data)
+	{
+		auto it = LowerBound(iKey);
+		if (it != m_Entries.end() && it->first == iKey)
+			return {it, false};
+		return {m_Entries.insert(it, value_type(iKey, data)), true};
+	}
+	std::pair<iterator, bool> insert_or_assign(int iKey, const NodeGroupData& data)
+	{
+		auto [it, bInserted] = try_emplace(iKey, data);
+		if (!bInserted)
+			it->second = data;
+		return {it, bInserted};
+	}
+	size_t erase(int iKey)
+	{
+		auto it = find(iKey);
+		if (it == m_Entries.end())
+			return 0;
+		m_Entries.erase(it);
+		return 1;
+	}
+	void clear() { m_Entries.clear(); }
+
+private:
+	iterator LowerBound(int iKey)
+	{
+		return std::lower_bound(m_Entries.begin(), m_Entries.end(), iKey,
+			[](const value_type& entry, int iValue) { return entry.first < iValue; });
+	}
+
+	std::vector<value_type> m_Entries;
+};
+
 class PathfindingNode
 {
 public:
@@ -152,7 +235,7 @@ public:
 	}
 
 	std::array<NodeLink, 4> m_Links;
-	std::unordered_map<int, NodeGroupData> m_GroupData;
+	NodeGroupMap m_GroupData;
 	glm::ivec3 m_vPosition{0};
 	float m_fDensity = 0.0f;
 	float m_fDiscomfort = 0.0f;

@@ -81,10 +81,7 @@ void ContinuumCrowdsGroup::Start()
 
 NodeGroupData* ContinuumCrowdsGroup::Entry(PathfindingNode* pNode) const
 {
-	if (!pNode)
-		return nullptr;
-	auto it = pNode->m_GroupData.find(m_iGroupId);
-	return it != pNode->m_GroupData.end() ? &it->second : nullptr;
+	return pNode ? pNode->m_GroupData.Find(m_iGroupId) : nullptr;
 }
 
 PathfindingNode* ContinuumCrowdsGroup::Neighbour(const PathfindingNode& node, int iDirection) const

@@ -113,28 +113,33 @@ bool IsListed(const Entity& entity, const Component* pComponent)
 	return false;
 }
 
-// A listed component is alive, so reading its dynamic type is safe; the same type means the cached pointer
-// still answers the lookup.
+// While the owner's component lists are unchanged the last answer stands (a missing component included).
+// After a change, a cached component that is still listed is alive, so reading its dynamic type is safe, and the
+// same type means it still answers the lookup; otherwise the lists are searched as GetComponentAll does.
 template <typename T>
-T* CachedLookup(const Entity& entity, Component*& pCached, const std::type_info*& pCachedType)
+T* CachedLookup(const Entity& entity, ComponentCache& cache)
 {
-	if (pCached && IsListed(entity, pCached) && typeid(*pCached) == *pCachedType)
-		return static_cast<T*>(pCached);
+	if (cache.m_bValid && cache.m_uiListVersion == entity.m_uiComponentListVersion)
+		return static_cast<T*>(cache.m_pComponent);
+	cache.m_bValid = true;
+	cache.m_uiListVersion = entity.m_uiComponentListVersion;
+	if (cache.m_pComponent && IsListed(entity, cache.m_pComponent) && typeid(*cache.m_pComponent) == *cache.m_pType)
+		return static_cast<T*>(cache.m_pComponent);
 	T* pFound = entity.GetComponentAll<T>();
-	pCached = pFound;
-	pCachedType = pFound ? &typeid(*pCached) : nullptr;
+	cache.m_pComponent = pFound;
+	cache.m_pType = pFound ? &typeid(*cache.m_pComponent) : nullptr;
 	return pFound;
 }
 } // namespace
 
 PhysicsBody* Pathfinder::FindBody() const
 {
-	return CachedLookup<PhysicsBody>(*GetOwner(), m_pCachedBody, m_pCachedBodyType);
+	return CachedLookup<PhysicsBody>(*GetOwner(), m_BodyCache);
 }
 
 BoxCollider* Pathfinder::FindCollider() const
 {
-	return CachedLookup<BoxCollider>(*GetOwner(), m_pCachedCollider, m_pCachedColliderType);
+	return CachedLookup<BoxCollider>(*GetOwner(), m_ColliderCache);
 }
 
 void Pathfinder::Refresh()

@@ -15,6 +15,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <typeinfo>
 
 class BoxCollider;
@@ -60,6 +61,16 @@ SteeringResult ComputeSteering(const SteeringInput& input);
 // Vertical correction of the follow-ground rule for one step of dt seconds.
 float ComputeGroundCorrection(float fPositionY, float fHalfHeight, float fNodeHeight, float fMaxStepUp, float fDeltaTime);
 
+// The last answer of one component lookup: the component (or null), its dynamic type and the version of the
+// owner's component lists it was given for.
+struct ComponentCache
+{
+	Component* m_pComponent = nullptr;
+	const std::type_info* m_pType = nullptr;
+	uint64_t m_uiListVersion = 0;
+	bool m_bValid = false;
+};
+
 class Pathfinder : public BehaviorScript
 {
 	RTTR_ENABLE(BehaviorScript)
@@ -94,14 +105,13 @@ public:
 	glm::vec3 m_vDesiredVelocity{0.0f};
 
 private:
-	// The owner's body and box collider, looked up as GetComponentAll does. The last answer is kept while it is
-	// still one of the owner's components of the same dynamic type, which spares the type search every step.
+	// The owner's body and box collider, looked up as GetComponentAll does. The last answer is kept while the
+	// owner's component lists are unchanged, and after a change while it is still one of the owner's components
+	// of the same dynamic type, which spares the list walk and the type search every step.
 	PhysicsBody* FindBody() const;
 	BoxCollider* FindCollider() const;
 
-	mutable Component* m_pCachedBody = nullptr;
-	mutable const std::type_info* m_pCachedBodyType = nullptr;
-	mutable Component* m_pCachedCollider = nullptr;
-	mutable const std::type_info* m_pCachedColliderType = nullptr;
+	mutable ComponentCache m_BodyCache;
+	mutable ComponentCache m_ColliderCache;
 };
 } // namespace pathfinding

@@ -17,7 +17,7 @@ void ParticlePass::Begin( CommandEngine* pEngine ) {
 	// Never more particles than the mapper holds: the shader would read past its records.
 	const DXMapper* pParticles = m_Data.m_Mappers.empty() ? nullptr : m_Data.m_Mappers.front();
 	const uint32_t uiCapacity = pParticles && pParticles->GetResource( 0 ) ? pParticles->GetElementCount() : 0;
-	m_Data.m_uiInstanceCount = std::min( m_pContext->m_uiParticleCount, uiCapacity );
+	m_Data.m_uiInstanceCount = std::min( m_pContext->GetParticleCount(), uiCapacity );
 	DXRenderPass::Begin( pEngine );
 }
 

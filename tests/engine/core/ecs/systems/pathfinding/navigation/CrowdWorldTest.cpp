@@ -157,3 +157,31 @@ TEST(CrowdWorld, TwoGroupsPassEachOtherInACorridor)
 	EXPECT_GT(pNode->m_GroupData.at(pEast->m_iGroupId).m_vVelocity.Load().x, 0.0f);
 	EXPECT_LT(pNode->m_GroupData.at(pWest->m_iGroupId).m_vVelocity.Load().x, 0.0f);
 }
+
+// The agent keeps its body and collider lookups between steps: a removed body is let go of at once (no write
+// into freed memory), and a body added later is found and driven.
+TEST(CrowdWorld, AnAgentFollowsItsBodyBeingRemovedAndAddedAgain)
+{
+	NavTestWorld world;
+	ContinuumCrowdsGroup* pGroup = world.AddGroup();
+	world.AddGoal(pGroup, glm::vec3(150.0f, 9.0f, 96.0f));
+	Pathfinder* pAgent = world.AddAgent(pGroup, glm::vec2(40.0f, 96.0f));
+	Entity* pOwner = pAgent->GetOwner();
+	world.Frames(60);
+	PhysicsBody* pBody = pOwner->GetComponent<PhysicsBody>();
+	ASSERT_NE(pBody, nullptr);
+	EXPECT_GT(pBody->m_Velocity.x, 0.0f);
+
+	pOwner->RemoveComponent(pBody);
+	world.Frames(10);
+	ASSERT_EQ(pOwner->GetComponentAll<PhysicsBody>(), nullptr);
+	const float fStandingX = NavTestWorld::PositionOf(pAgent).x;
+	world.Frames(10);
+	EXPECT_FLOAT_EQ(NavTestWorld::PositionOf(pAgent).x, fStandingX);
+
+	PhysicsBody* pNewBody = pOwner->AddComponent<PhysicsBody>();
+	ASSERT_NE(pNewBody, nullptr);
+	world.Frames(30);
+	EXPECT_GT(pNewBody->m_Velocity.x, 0.0f);
+	EXPECT_GT(NavTestWorld::PositionOf(pAgent).x, fStandingX);
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the first world's models as MagicaVoxel files (version 150: MAIN with SIZE/XYZI pairs and a palette).
 
-Run from this folder: python3 make_models.py. The files are small and kept in the repository.
+Run from the repository root: python3 tools/content/make_first_models.py. The render tests open both files.
   Crate.vox        a static 4 x 4 x 4 crate, warm wood colours with a darker frame
   Spinner.anim.vox a 4-frame animation: a 3 x 5 x 3 totem whose bright band climbs one cell per frame
 """
@@ -61,7 +61,7 @@ def spinner():
 
 
 if __name__ == "__main__":
-    with open("Crate.vox", "wb") as out:
+    with open("Content/Models/Crate.vox", "wb") as out:
         out.write(vox(crate(), COLOURS))
-    with open("Spinner.anim.vox", "wb") as out:
+    with open("Content/Models/Spinner.anim.vox", "wb") as out:
         out.write(vox(spinner(), COLOURS))
