@@ -30,16 +30,16 @@ namespace
 {
 struct RunResult
 {
-	int iExitCode = -1; // -1 when the process did not exit by itself (a signal, a core dump)
+	int iExitCode = -1;  // -1 when the process did not exit by itself (a signal, a core dump)
 	std::string sOutput; // standard output, then standard error
 	std::string sStderr;
 };
 
 struct RunOptions
 {
-	int iFrames = 0;           // TES_QUIT_AFTER_FRAMES; 0: run until stopped
-	int iTermAfterSeconds = 0; // SIGTERM after this long; 0: never
-	std::string sDisplay;      // an X display for a real window; empty: headless
+	int iFrames = 0;                 // TES_QUIT_AFTER_FRAMES; 0: run until stopped
+	int iTermAfterSeconds = 0;       // SIGTERM after this long; 0: never
+	std::string sDisplay;            // an X display for a real window; empty: headless
 	std::function<void()> duringRun; // called on another thread while the game runs
 };
 
@@ -134,8 +134,8 @@ protected:
 	RunResult Run(const RunOptions& options)
 	{
 		const fs::path stderrPath = m_Directory.string() + ".stderr";
-		std::string sEnvironment = options.sDisplay.empty() ? "SDL_VIDEODRIVER=offscreen"
-															: "SDL_VIDEODRIVER=x11 DISPLAY=" + options.sDisplay;
+		std::string sEnvironment =
+			options.sDisplay.empty() ? "SDL_VIDEODRIVER=offscreen" : "SDL_VIDEODRIVER=x11 DISPLAY=" + options.sDisplay;
 		if (options.iFrames > 0)
 			sEnvironment += " TES_QUIT_AFTER_FRAMES=" + std::to_string(options.iFrames);
 		std::string sTimeout = "timeout -s KILL 60 ";
@@ -143,7 +143,8 @@ protected:
 			sTimeout += "timeout --preserve-status -s TERM " + std::to_string(options.iTermAfterSeconds) + " ";
 		// exec: the game's own exit status (or its death by a signal) is what pclose reports.
 		const std::string sCommand = "cd '" + m_Directory.string() + "' && " + sEnvironment +
-			" ALSOFT_DRIVERS=null exec " + sTimeout + "'" TES_GAME_BINARY "' 2>'" + stderrPath.string() + "'";
+									 " ALSOFT_DRIVERS=null exec " + sTimeout + "'" TES_GAME_BINARY "' 2>'" +
+									 stderrPath.string() + "'";
 		RunResult result;
 		FILE* pPipe = popen(sCommand.c_str(), "r");
 		if (pPipe == nullptr)
@@ -251,7 +252,8 @@ TEST_F(GameProcess, UnreadableSettingsFilesAreNeverWrittenOver)
 	for (const char* pFile : files)
 	{
 		EXPECT_TRUE(fs::is_directory(m_Directory / pFile)) << pFile;
-		const std::string sLine = std::string("ERROR JsonSerializer: Failed to read class file: ") + pFile + " (Is a directory)";
+		const std::string sLine =
+			std::string("ERROR JsonSerializer: Failed to read class file: ") + pFile + " (Is a directory)";
 		EXPECT_NE(result.sStderr.find(sLine), std::string::npos) << result.sStderr;
 		EXPECT_NE(sLog.find(sLine), std::string::npos) << sLog;
 	}
@@ -324,7 +326,8 @@ TEST_F(GameProcess, AStartWorldThatIsAFifoDoesNotBlock)
 	const RunResult result = Run(3);
 	EXPECT_EQ(result.iExitCode, 0) << result.sOutput;
 	EXPECT_NE(result.sOutput.find("Failed to open file with error: Not a regular file: Content/Worlds/Pipe.wld"),
-		std::string::npos) << result.sOutput;
+		std::string::npos)
+		<< result.sOutput;
 	EXPECT_NE(result.sStderr.find("Couldn't open world with path: Content/Worlds/Pipe.wld"), std::string::npos)
 		<< result.sStderr;
 }
@@ -361,10 +364,13 @@ TEST_F(GameWindowProcess, ShaderFailuresStopStartUpWithOneClearLine)
 		{"another folder", [](const fs::path& shaders) { fs::remove_all(shaders); },
 			"ERROR Platform: The shader folder Engine/Assets/Shaders/ is not in "},
 		{"missing vertex shader", [](const fs::path& shaders) { fs::remove(shaders / "VoxelRenderer.vs.hlsl"); },
-			"ERROR Platform: Failed to load shader Engine/Assets/Shaders/VoxelRenderer.vs.hlsl: No such file or directory; start-up stopped."},
+			"ERROR Platform: Failed to load shader Engine/Assets/Shaders/VoxelRenderer.vs.hlsl: No such file or "
+			"directory; start-up stopped."},
 		{"missing pixel shader", [](const fs::path& shaders) { fs::remove(shaders / "PostProcessing.ps.hlsl"); },
-			"ERROR Platform: Failed to load shader Engine/Assets/Shaders/PostProcessing.ps.hlsl: No such file or directory; start-up stopped."},
-		{"broken pixel shader", [](const fs::path& shaders) { std::ofstream(shaders / "UIRenderer.ps.hlsl") << "garbage("; },
+			"ERROR Platform: Failed to load shader Engine/Assets/Shaders/PostProcessing.ps.hlsl: No such file or "
+			"directory; start-up stopped."},
+		{"broken pixel shader",
+			[](const fs::path& shaders) { std::ofstream(shaders / "UIRenderer.ps.hlsl") << "garbage("; },
 			"ERROR Platform: Failed to load shader Engine/Assets/Shaders/UIRenderer.ps.hlsl: "},
 	};
 	for (const Case& c : cases)

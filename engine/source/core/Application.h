@@ -86,5 +86,4 @@ private:
 	void PumpWhileWaiting();
 
 	std::chrono::steady_clock::time_point m_LastPump{};
-
 };

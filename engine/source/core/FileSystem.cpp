@@ -54,8 +54,8 @@ E_FileRead ReadOpenFile(FileSystem& files, int iHandle, Container& data, size_t 
 }
 
 template <typename Container>
-E_FileRead ReadWhole(FileSystem& files, const std::string& sPath, Container& data, size_t uiMaxBytes,
-	int iExtraFlags, int* pError)
+E_FileRead ReadWhole(FileSystem& files, const std::string& sPath, Container& data, size_t uiMaxBytes, int iExtraFlags,
+	int* pError)
 {
 	data.clear();
 	int iError = 0;
@@ -86,8 +86,8 @@ E_FileRead FileSystem::ReadWholeFile(const std::string& sPath, std::vector<uint8
 	return ReadWhole(*this, sPath, data, uiMaxBytes, iExtraFlags, pError);
 }
 
-E_FileRead FileSystem::ReadWholeFile(const std::string& sPath, std::string& sText, size_t uiMaxBytes,
-	int iExtraFlags, int* pError)
+E_FileRead FileSystem::ReadWholeFile(const std::string& sPath, std::string& sText, size_t uiMaxBytes, int iExtraFlags,
+	int* pError)
 {
 	return ReadWhole(*this, sPath, sText, uiMaxBytes, iExtraFlags, pError);
 }

@@ -18,10 +18,14 @@ const char* LevelName(int iLevel)
 {
 	switch (iLevel)
 	{
-	case LL_INFO: return "INFO";
-	case LL_WARNING: return "WARNING";
-	case LL_ERROR: return "ERROR";
-	default: return "LOG";
+	case LL_INFO:
+		return "INFO";
+	case LL_WARNING:
+		return "WARNING";
+	case LL_ERROR:
+		return "ERROR";
+	default:
+		return "LOG";
 	}
 }
 
@@ -185,8 +189,8 @@ bool Logger::OpenLogFile(const std::string& sPath, size_t uiMaxBytes)
 bool Logger::OpenLogFileLocked()
 {
 	m_uiLogFileBytes = 0;
-	m_iLogFile = open(m_sLogFilePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-		0644);
+	m_iLogFile = open(m_sLogFilePath.c_str(),
+		O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
 	struct stat info;
 	if (m_iLogFile >= 0 && (fstat(m_iLogFile, &info) != 0 || !S_ISREG(info.st_mode)))
 	{
@@ -197,7 +201,7 @@ bool Logger::OpenLogFileLocked()
 	if (m_iLogFile < 0)
 	{
 		TellStandardError("Could not open the log file " + m_sLogFilePath + ": " + std::strerror(errno) +
-			"; the log is kept in memory only");
+						  "; the log is kept in memory only");
 		return false;
 	}
 	fcntl(m_iLogFile, F_SETFL, fcntl(m_iLogFile, F_GETFL) & ~O_NONBLOCK);

@@ -47,8 +47,8 @@ double ClampPeriod(Logger& logger, const char* pName, double dSeconds, double dM
 	if (!(dClamped == dSeconds))
 	{
 		char szText[160];
-		std::snprintf(szText, sizeof(szText), "%s %g is outside %g to %g seconds; using %g", pName, dSeconds, dMin, dMax,
-			dClamped);
+		std::snprintf(szText, sizeof(szText), "%s %g is outside %g to %g seconds; using %g", pName, dSeconds, dMin,
+			dMax, dClamped);
 		logger.Log(LL_WARNING, "Platform", szText);
 	}
 	return dClamped;
@@ -150,7 +150,8 @@ void Platform::Initialize()
 
 	// 2.1 and 2.2: the timers. A frame limit of minutes would stop the loop from answering the window (and
 	// signals); a fixed step of 0 or of minutes would never render.
-	settings.SetFrameLimit(ClampPeriod(logger, "FrameLimit", settings.GetFrameLimit(), 0.0, Settings::s_dMaxFrameLimit));
+	settings.SetFrameLimit(
+		ClampPeriod(logger, "FrameLimit", settings.GetFrameLimit(), 0.0, Settings::s_dMaxFrameLimit));
 	settings.SetFixedTimeStep(ClampPeriod(logger, "FixedTimeStep", settings.GetFixedTimeStep(),
 		Settings::s_dMinFixedTimeStep, Settings::s_dMaxFixedTimeStep));
 	WINGameTimer* pFrameTimer = new WINGameTimer(m_TimerClock);

@@ -8,7 +8,7 @@ bool ReadSidecar(FileSystem* pFileSystem, const std::string& sPath, std::vector<
 {
 	data.clear();
 	return pFileSystem != nullptr &&
-		pFileSystem->ReadWholeFile(sPath, data, s_uiMaxSidecarBytes, FSO_OPTIONAL) == E_FileRead::FR_OK;
+		   pFileSystem->ReadWholeFile(sPath, data, s_uiMaxSidecarBytes, FSO_OPTIONAL) == E_FileRead::FR_OK;
 }
 
 namespace

@@ -25,7 +25,8 @@ TEST_F(FileSystemTest, HandlesCountFromOneAndAFailedOpenTakesNoNumber)
 
 	CaptureStdout();
 	EXPECT_EQ(m_FileSystem.Open(PathOf("missing.txt").c_str(), FSO_READ), 0);
-	EXPECT_EQ(GetCapturedStdout(), "Failed to open file with error: No such file or directory: " + PathOf("missing.txt") + "\n");
+	EXPECT_EQ(GetCapturedStdout(),
+		"Failed to open file with error: No such file or directory: " + PathOf("missing.txt") + "\n");
 
 	EXPECT_EQ(m_FileSystem.Open(sPath.c_str(), FSO_READ), 2);
 	EXPECT_EQ(m_FileSystem.Open(sPath.c_str(), FSO_READ | FSO_BINARY), 3);
@@ -133,7 +134,8 @@ TEST_F(FileSystemTest, OpenFailuresPrintTheSystemTextAndThePath)
 	{
 		CaptureStdout();
 		EXPECT_EQ(m_FileSystem.Open(c.sPath.c_str(), c.iFlags), 0) << c.sPath;
-		EXPECT_EQ(GetCapturedStdout(), std::string("Failed to open file with error: ") + c.szText + ": " + c.sPath + "\n");
+		EXPECT_EQ(GetCapturedStdout(),
+			std::string("Failed to open file with error: ") + c.szText + ": " + c.sPath + "\n");
 	}
 	fs::remove(sFifo);
 	EXPECT_EQ(EntryCount(), 1u) << "a failed open leaves no file behind";
@@ -370,7 +372,8 @@ TEST_F(FileSystemTest, AnAbsentOptionalFileIsNotReported)
 	EXPECT_EQ(GetCapturedStdout(), "");
 	CaptureStdout();
 	EXPECT_EQ(m_FileSystem.ReadWholeFile(PathOf("model.vox"), data, 64), E_FileRead::FR_MISSING);
-	EXPECT_EQ(GetCapturedStdout(), "Failed to open file with error: No such file or directory: " + PathOf("model.vox") + "\n");
+	EXPECT_EQ(GetCapturedStdout(),
+		"Failed to open file with error: No such file or directory: " + PathOf("model.vox") + "\n");
 }
 
 // Links planted at the names the next saves would take are never followed: the save takes another name and the

@@ -230,7 +230,8 @@ TEST_F(SettingsFiles, EveryBadCopyIsKept)
 	EXPECT_EQ(ReadText(path.string() + ".bad"), "{ first");
 	EXPECT_EQ(ReadText(m_Dir / "ProjectSettings.tsps.2.bad"), "{ second");
 	EXPECT_EQ(ReadText(m_Dir / "ProjectSettings.tsps.3.bad"), "{ third");
-	EXPECT_TRUE(m_Log.HasPrefix("Kept the unreadable class file as: " + (m_Dir / "ProjectSettings.tsps.3.bad").string()));
+	EXPECT_TRUE(
+		m_Log.HasPrefix("Kept the unreadable class file as: " + (m_Dir / "ProjectSettings.tsps.3.bad").string()));
 	EXPECT_EQ(ReadText(path), DataFile("ProjectSettings.tsps"));
 }
 
@@ -243,8 +244,10 @@ TEST_F(SettingsFiles, WholeNumbersAreDecimalsAndRefusedValuesAreLoggedWithTheirK
 	EXPECT_EQ(settings.GetFrameLimit(), Settings::s_dDefaultFrameLimit);
 	ASSERT_EQ(m_Log.m_Messages.size(), 2u);
 	EXPECT_EQ(m_Log.m_Messages[0].m_iLevel, LL_WARNING);
-	EXPECT_NE(m_Log.m_Messages[0].m_sMessage.find("\"FrameLimit\""), std::string::npos) << m_Log.m_Messages[0].m_sMessage;
-	EXPECT_NE(m_Log.m_Messages[1].m_sMessage.find("\"FXAAEnabled\""), std::string::npos) << m_Log.m_Messages[1].m_sMessage;
+	EXPECT_NE(m_Log.m_Messages[0].m_sMessage.find("\"FrameLimit\""), std::string::npos)
+		<< m_Log.m_Messages[0].m_sMessage;
+	EXPECT_NE(m_Log.m_Messages[1].m_sMessage.find("\"FXAAEnabled\""), std::string::npos)
+		<< m_Log.m_Messages[1].m_sMessage;
 }
 
 TEST(Settings, WindowSizeIsClampedToTheDisplayAndNonsenseGivesTheDefault)
@@ -257,13 +260,10 @@ TEST(Settings, WindowSizeIsClampedToTheDisplayAndNonsenseGivesTheDefault)
 		glm::uvec2 expected;
 	};
 	const Case cases[] = {
-		{{1280, 720}, display, {1280, 720}},
-		{{100000, 100000}, display, {1280, 720}}, // beyond any display: not a size
-		{{4000, 3000}, display, {1920, 1080}},
-		{{0, 720}, display, {1280, 720}},
+		{{1280, 720}, display, {1280, 720}}, {{100000, 100000}, display, {1280, 720}}, // beyond any display: not a size
+		{{4000, 3000}, display, {1920, 1080}}, {{0, 720}, display, {1280, 720}},
 		{{4294967295u, 720}, display, {1280, 720}}, // -1 read as unsigned
-		{{10, 10}, display, {320, 200}},
-		{{1280, 720}, {1024, 600}, {1024, 600}},
+		{{10, 10}, display, {320, 200}}, {{1280, 720}, {1024, 600}, {1024, 600}},
 		{{5000, 5000}, {0, 0}, {5000, 5000}}, // no display known (headless)
 	};
 	for (const Case& c : cases)

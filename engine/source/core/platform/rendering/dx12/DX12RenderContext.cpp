@@ -172,7 +172,7 @@ void DX12RenderContext::StopWithoutShaderFolder() {
 	std::error_code error;
 	const std::string sHere = std::filesystem::current_path( error ).string();
 	StopStartUp( std::string( "The shader folder " ) + kShaderFolder + " is not in " + sHere +
-		" (start the game from its project folder, as scripts/play does)" );
+				 " (start the game from its project folder, as scripts/play does)" );
 }
 
 void DX12RenderContext::CreatePipeline() {
