@@ -14,6 +14,7 @@ TES_PACKAGES=(
   libvulkan-dev mesa-vulkan-drivers vulkan-validationlayers libshaderc-dev glslang-tools spirv-tools
   libopenal-dev
   libimgui-dev
+  fonts-dejavu-core
   xvfb xauth
 )
 

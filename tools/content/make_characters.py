@@ -109,7 +109,9 @@ def aim_marker():
     for z in range(0, 9):
         half = 0 if z >= 8 else (4 - (z - 5)) if z >= 5 else 1
         for x in range(-half, half + 1):
-            m.set(x, 0, z, light if x == 0 else red)
+            m.set(x, 0, z, red)
+            if abs(x) < half or half == 0:
+                m.set(x, 1, z, light if x == 0 else red)
     return m
 
 

@@ -71,14 +71,14 @@ def spider(lift=None, rear=0.0, abdomen_pulse=0.0, fang_open=0.0, body_y=0.0):
         k = i % 4
         yaw = [50, 18, -14, -45][k]
         root = at((side * 3.0, 0.5, 3.0 - k * 1.6))
-        up = 9.0 if k in (0, 3) else 8.0
+        up = 11.0 if k in (0, 3) else 10.0
         rise = lift[i]
         r_leg = matmul(rot_y(side * (90 - yaw) if side > 0 else -(90 - yaw)), rot_z(0))
         # Upper segment: outward and up.
         dir_out = mul(rot_y(yaw * side if side > 0 else -yaw), (side, 0, 0))
         dir_out = (dir_out[0], 0.0, dir_out[2])
-        knee = (root[0] + dir_out[0] * up * 0.7, root[1] + 4.0 + rise * 0.5, root[2] + dir_out[2] * up * 0.7)
-        foot = (root[0] + dir_out[0] * up * 1.25, max(0.0, rise), root[2] + dir_out[2] * up * 1.25 + rise * 0.3)
+        knee = (root[0] + dir_out[0] * up * 0.75, root[1] + 6.0 + rise * 0.5, root[2] + dir_out[2] * up * 0.75)
+        foot = (root[0] + dir_out[0] * up * 1.55, max(0.0, rise), root[2] + dir_out[2] * up * 1.55 + rise * 0.3)
         if rear > 0 and k == 0:
             foot = (foot[0] * 0.8, foot[1] + rear * 0.35, foot[2] + 3)
         segment(m, root, knee, 1.0, SPIDER_BODY, SPIDER_DARK)
@@ -153,7 +153,13 @@ def lady(neck_len=6.0, neck_bend=0.0, head_fwd=0.0, eyes_open=False, sway=0.0, m
                 dx, dz = (x + 0.5 - off) / rx, (z + 0.5) / rz
                 if dx * dx + dz * dz <= 1.0:
                     frill = y < 2 and (x + z) % 3 == 0
-                    m.set(x, y, z, (230, 230, 240) if frill else (DRESS if (x + 3 * y) % 6 else DRESS_DARK))
+                    if frill or y >= top - 1:
+                        c = (230, 230, 240)  # lace at the hem and the collar
+                    elif y in (8, 9):
+                        c = (170, 30, 50)  # a sash
+                    else:
+                        c = DRESS_DARK if (x + 8) % 3 == 0 else DRESS  # folds
+                    m.set(x, y, z, c)
     # Thin arms hanging at the sides, reaching out when attacking.
     for side in (-1, 1):
         sh = (side * 3.2 + sway * 0.5, top - 0.5, 0.0)
@@ -178,12 +184,14 @@ def lady(neck_len=6.0, neck_bend=0.0, head_fwd=0.0, eyes_open=False, sway=0.0, m
                 if edge and not (z > round(hz) - 1 and y < round(hy) + 1):
                     m.set(x, y, z, LADY_HAIR)
     ez = round(hz) + 2
-    for ex in (-1, 1):
+    for ex in (-2, -1, 1, 2):
+        side = -1 if ex < 0 else 1
         if eyes_open:
-            m.set(round(hx) + ex, round(hy) + 2, ez, LADY_EYE_OPEN)
-            m.set(round(hx) + ex, round(hy) + 3, ez, (255, 255, 200))
-        else:
-            m.set(round(hx) + ex, round(hy) + 2, ez, (90, 70, 80))
+            # Wide, glowing eyes.
+            m.set(round(hx) + ex, round(hy) + 2, ez, LADY_EYE_OPEN if abs(ex) == 1 else (255, 120, 40))
+            m.set(round(hx) + ex, round(hy) + 3, ez, (255, 255, 210) if abs(ex) == 1 else LADY_EYE_OPEN)
+        elif abs(ex) == 1 or ex == 2 * side:
+            m.set(round(hx) + ex, round(hy) + 2, ez, (70, 50, 60))  # closed lids
     if mouth:
         m.box(round(hx) - 1, round(hy), ez, round(hx) + 1, round(hy) + 1, ez, LADY_MOUTH)
     else:
@@ -209,70 +217,84 @@ def ladies():
 
 
 # ---------------------------------------------------------------- lantern
-PAPER = (226, 60, 46)
-PAPER_LIGHT = (255, 170, 90)
-RIB = (70, 30, 30)
+PAPER = (232, 70, 48)
+PAPER_LIGHT = (255, 190, 110)
+RIB = (110, 36, 30)
 CAP = (34, 30, 34)
 FLAME = (255, 230, 90)
 TONGUE = (255, 110, 150)
 WOOD = (170, 120, 70)
 
 
+def front_paint(m, x, y, colour, depth=0):
+    """Recolours the front-most voxel of column (x, y) (or the one depth voxels behind it)."""
+    zs = [z for (vx, vy, z) in m.v if vx == x and vy == y]
+    if zs:
+        m.set(x, y, max(zs) - depth, colour)
+        return max(zs) - depth
+    return None
+
+
 def lantern(squash=1.0, lift=0.0, knee=0.0, mouth=0.3, flame=0, lean=0.0):
     m = Model()
     leg_top = 5.0 * (0.7 + 0.3 * (1 - knee)) + lift
-    # One leg with a wooden sandal.
+    # One leg in a wooden sandal.
     m.box(-3, round(lift), -2, 3, round(lift), 3, WOOD)
-    m.box(-2, round(lift) - 1, -1, -2, round(lift) - 1, 2, WOOD) if lift >= 1 else None
+    if lift >= 1:
+        m.box(-2, round(lift) - 1, -1, 2, round(lift) - 1, 2, shade(WOOD, 0.8))
     m.part((0, lift + 1, 0), rot_x(knee * 30), (-1.1, 0, -1.1), (1.1, leg_top - lift, 1.1), (240, 214, 186))
     body_h = 12.0 * squash
-    body_r = 5.5 / math.sqrt(squash)
+    body_r = 5.8 / math.sqrt(squash)
     y0 = leg_top + 1
     r_body = rot_x(lean)
+    # Paper shell with thin ribs, glowing brighter towards the middle.
     for yi in range(0, int(body_h) + 1):
         t = yi / body_h
-        r = body_r * (0.72 + 0.28 * math.sin(math.pi * t))
+        r = body_r * (0.7 + 0.3 * math.sin(math.pi * t))
+        glow = math.sin(math.pi * t)
         for x in range(-8, 9):
             for z in range(-8, 9):
-                if (x + 0.5) ** 2 + (z + 0.5) ** 2 <= r * r:
-                    on_rim = (x + 0.5) ** 2 + (z + 0.5) ** 2 > (r - 1.3) ** 2
-                    if not on_rim:
-                        continue
-                    rib = yi % 3 == 0
+                d2 = (x + 0.5) ** 2 + (z + 0.5) ** 2
+                if d2 <= r * r and d2 > (r - 1.4) ** 2:
+                    rib = yi % 4 == 1
+                    c = RIB if rib else mix(PAPER, PAPER_LIGHT, 0.45 * glow if (x + yi) % 7 else 0.6 * glow)
                     p = mul(r_body, (x, yi, z))
-                    m.set(round(p[0]), round(p[1] + y0), round(p[2]), RIB if rib else
-                          (PAPER_LIGHT if (flame + yi) % 5 == 0 and z < 0 else PAPER))
-    # Caps top and bottom.
-    for cy, cr in ((0, 3.4), (body_h, 3.4)):
+                    m.set(round(p[0]), round(p[1] + y0), round(p[2]), c)
+    # Black caps top and bottom, a wire handle on top.
+    for cy in (0, round(body_h)):
         for x in range(-4, 5):
             for z in range(-4, 5):
-                if (x + 0.5) ** 2 + (z + 0.5) ** 2 <= cr * cr:
+                if (x + 0.5) ** 2 + (z + 0.5) ** 2 <= 3.6 ** 2:
                     p = mul(r_body, (x, cy, z))
                     m.set(round(p[0]), round(p[1] + y0), round(p[2]), CAP)
-    p = mul(r_body, (0, body_h + 1, 0))
-    m.set(round(p[0]), round(p[1] + y0), round(p[2]), CAP)
-    # Face on the front: one big eye and a mouth showing the flame and a tongue.
-    fz = round(body_r)
-    eye = mul(r_body, (0, body_h * 0.7, fz))
-    for dx in range(-1, 2):
+    for k in range(-2, 3):
+        p = mul(r_body, (k, body_h + 1 + (2 - abs(k)) * 0.7, 0))
+        m.set(round(p[0]), round(p[1] + y0), round(p[2]), (120, 110, 100))
+    # Face: one big eye with a brow, and a wide mouth showing the flame, its tongue hanging out.
+    ey = round(y0 + body_h * 0.68 + lean * 0.05)
+    for dx in range(-2, 2):
         for dy in range(-1, 2):
-            m.set(round(eye[0]) + dx, round(eye[1] + y0) + dy, round(eye[2]), (255, 255, 255))
-    m.set(round(eye[0]), round(eye[1] + y0), round(eye[2]) + 1, (20, 10, 10))
+            front_paint(m, dx, ey + dy, (255, 255, 255))
+    front_paint(m, 0, ey, (20, 10, 10)); front_paint(m, -1, ey, (20, 10, 10))
+    for dx in range(-3, 3):
+        front_paint(m, dx, ey + 2 + (1 if dx in (-3, 2) else 0), CAP)
     mh = max(1, round(mouth * 4))
-    mc = mul(r_body, (0, body_h * 0.32, fz))
-    for dx in range(-3, 4):
-        for dy in range(0, mh):
-            m.set(round(mc[0]) + dx, round(mc[1] + y0) + dy, round(mc[2]), FLAME if (dx + dy + flame) % 3 else
-                  (255, 150, 40))
-    if mouth > 0.5:
-        for dz in range(1, 4):
-            m.set(round(mc[0]), round(mc[1] + y0), round(mc[2]) + dz, TONGUE)
-            m.set(round(mc[0]) + 1, round(mc[1] + y0), round(mc[2]) + dz - 1, TONGUE)
+    my = round(y0 + body_h * 0.28)
+    for dx in range(-4, 4):
+        for dy in range(0, mh + 1):
+            edge = dy in (0, mh) or dx in (-4, 3)
+            c = (120, 20, 30) if edge else (FLAME if (dx + dy + flame) % 3 else (255, 150, 40))
+            front_paint(m, dx, my + dy, c)
+    zt = front_paint(m, 0, my, TONGUE)
+    if zt is not None and mouth > 0.35:
+        for k in range(1, 2 + round(mouth * 2)):
+            m.set(0, my - k // 2, zt + k, TONGUE)
+            m.set(-1, my - k // 2, zt + k, shade(TONGUE, 0.9))
     return m
 
 
 def lanterns():
-    idle = [lantern(squash=1.0 - 0.04 * (f % 3), mouth=0.3, flame=f) for f in range(6)]
+    idle = [lantern(squash=1.0 - 0.04 * (f % 3), mouth=0.55, flame=f) for f in range(6)]
     hop = [(0.8, 0, 1.0), (1.12, 1, 0.2), (1.08, 4, 0.0), (1.0, 5, 0.1), (1.05, 2, 0.3), (0.85, 0, 0.8)]
     walk = [lantern(squash=s, lift=l, knee=k, flame=f, lean=6) for f, (s, l, k) in enumerate(hop)]
     leap = [(0.7, 0, 1.0, 0.4, -10), (0.65, 0, 1.0, 0.6, -14), (1.2, 4, 0.0, 1.0, 10), (1.1, 8, 0.0, 1.2, 22),
@@ -297,7 +319,7 @@ CASTER = Look(skin=(150, 130, 210), hair=(70, 30, 110), top=(110, 50, 160), trim
 OGRE = Look(skin=(110, 150, 70), hair=(70, 50, 30), top=(140, 100, 60), trim=(90, 60, 30), legs=(110, 150, 70),
             boots=(80, 56, 36), eyes=(255, 240, 90), gloves=(110, 150, 70), hair_style="bald", torso_w=6.0,
             torso_d=4.0, torso_h=9.0, thigh=5.0, shin=4.0, hip_width=4.4, hip_gap=3.0, arm_w=3.6,
-            upper_arm=6.0, forearm=6.0, head_w=3.6, head_h=6.0, mouth=(240, 230, 200))
+            upper_arm=6.0, forearm=6.0, head_w=3.6, head_h=6.0, mouth=(70, 20, 20), open_vest=True)
 
 
 def staff(orb):
@@ -316,14 +338,23 @@ def club(m, pos, rot):
         m.ellipsoid(p[0], p[1], p[2], r, r, r, (130, 90, 50) if i % 4 else (100, 66, 36))
 
 
-def humanoid_set(name, look, attack_keys, held=None, cfg=None):
+def humanoid_set(name, look, attack_keys, held=None, cfg=None, reach=None):
+    """Idle, walk and attack; reach holds both arms forward (a shambling walk)."""
     idle = []
     for f in range(6):
         p = 2 * math.pi * f / 6
         idle.append(rig.build(look, Pose(bob=1 if f in (2, 3) else 0, arm_l=6 * math.sin(p) + 10,
                                          arm_r=-6 * math.sin(p) + 10, head_yaw=10 * math.sin(p),
                                          knee_l=8, knee_r=8), held))
-    walk = [rig.build(look, rig.walk_pose(f, 8, stride=30, arm=28, lean=12)) for f in range(8)]
+    walk = []
+    for f in range(8):
+        pose = rig.walk_pose(f, 8, stride=30, arm=28, lean=12)
+        pose.extra["hem"] = 1.5 * math.sin(2 * math.pi * f / 8)
+        if reach is not None:
+            pose.arm_l, pose.arm_r = reach + pose.arm_l * 0.3, reach + pose.arm_r * 0.3
+            pose.elbow_l = pose.elbow_r = 5
+            pose.head_pitch = 10 + 6 * math.sin(2 * math.pi * f / 8)
+        walk.append(rig.build(look, pose, held))
     attack = [rig.build(look, Pose(**k), held) for k in attack_keys]
     base = CM + name + "/" + name
     write(base + "_Idle.anim.vox", idle)
@@ -345,7 +376,7 @@ def humanoids():
                     dict(lean=35, arm_l=40, arm_r=40, leg_l=35, leg_r=-30, head_pitch=25),
                     dict(lean=20, arm_l=60, arm_r=60, leg_l=15, leg_r=-10),
                     dict(lean=10, arm_l=80, arm_r=80)]
-    humanoid_set("Ghoul", GHOUL, ghoul_attack, cfg=["", "", SFX + "GhoulBite.ogg", "", "", ""])
+    humanoid_set("Ghoul", GHOUL, ghoul_attack, cfg=["", "", SFX + "GhoulBite.ogg", "", "", ""], reach=75)
     caster_attack = [dict(arm_r=20, arm_l=20, raise_l=30), dict(arm_r=60, elbow_r=40, arm_l=60, raise_l=40),
                      dict(arm_r=110, elbow_r=30, arm_l=110, raise_l=35, lean=-8),
                      dict(arm_r=140, elbow_r=10, arm_l=130, lean=-12), dict(arm_r=80, elbow_r=0, lean=12, arm_l=60),
@@ -360,11 +391,20 @@ def humanoids():
     # The ogre stands in one pose with its club.
     ogre = rig.build(OGRE, Pose(arm_r=30, elbow_r=50, raise_r=15, arm_l=-5, raise_l=15, lean=8, knee_l=10,
                                 knee_r=10, bob=1), club)
-    # Loincloth and belt detail.
-    for x in range(-6, 7):
-        for z in range(-4, 5):
-            if abs(z) >= 3 or abs(x) >= 5:
-                pass
+    # Tusks at the corners of the mouth, pointing up in front of the face.
+    mouth = [p for p, c in ogre.v.items() if c == OGRE.mouth]
+    if mouth:
+        y = max(p[1] for p in mouth)
+        z = max(p[2] for p in mouth) + 1
+        for x in (min(p[0] for p in mouth), max(p[0] for p in mouth)):
+            ogre.set(x, y, z, (250, 246, 226))
+            ogre.set(x, y + 1, z, (250, 246, 226))
+    # A loincloth hanging from the belt, front and back.
+    belt_y = int(OGRE.thigh + OGRE.shin) - 1
+    for y in range(belt_y - 4, belt_y):
+        for x in range(-2, 3):
+            ogre.set(x, y, 4, (150, 60, 40))
+            ogre.set(x, y, -4, (150, 60, 40))
     write("Content/Ogre/Ogre.vox", ogre)
 
 

@@ -276,7 +276,7 @@ def disc(stage, base, glow):
                 else:
                     c = shade(base, bright)
                 m.set(x, 0, z, c)
-                if d < r - 1.2 and stage >= 2:
+                if (d < r - 1.2 and stage >= 2) or d < 2.2:
                     m.set(x, 1, z, mix(shade(base, bright), glow, 0.3) if d > 1.5 else glow)
             # Spikes around the rim from stage 3, a bright ring at stage 4.
             if stage >= 3 and r < d <= r + 1.5 and (int((math.atan2(z + 0.5, x + 0.5) + math.pi) * 8 / math.pi)) % 2 == 0:

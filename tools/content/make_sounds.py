@@ -297,9 +297,10 @@ def add_drum(buf, start, kind, amp, rate, seed):
 
 
 def song(bpm, bars, chords, scale_notes, lead_kind, bass_kind, pad_kind, drums, seed, rate=MUSIC_RATE,
-         arp=True, lead_density=0.6, lead_octave=5):
-    beat = 60.0 / bpm
-    total = int(round(bars * 4 * beat * rate))
+         arp=True, lead_density=0.6, lead_octave=5, total=None):
+    """One exact period of music; total fixes its length in samples (the tempo follows)."""
+    beat = 60.0 / bpm if total is None else total / (bars * 4.0 * rate)
+    total = int(round(bars * 4 * beat * rate)) if total is None else total
     buf = [0.0] * total
     rnd = random.Random(seed)
     step = lambda b: int(round(b * beat * rate))
@@ -366,23 +367,43 @@ def music():
     return out
 
 
+# The game plays the win music with the loop points 342089 and 1753286 (samples at 44.1 kHz, the end included):
+# a fanfare first, then a loop of exactly the samples between them.
+WIN_RATE = 44100
+WIN_LOOP = (342089, 1753286)
+
+
 def jingles():
     out = {}
-    rate = MUSIC_RATE
-    win = [0.0] * int(3.2 * rate)
-    for k, (n, length) in enumerate([("C5", 0.18), ("E5", 0.18), ("G5", 0.18), ("C6", 0.5)]):
-        add_note(win, int(k * 0.2 * rate), freq(n), length, "pulse", 0.2, rate, r=0.2)
+    rate = WIN_RATE
+    intro_len = WIN_LOOP[0]
+    period = WIN_LOOP[1] - WIN_LOOP[0] + 1
+    intro = [0.0] * intro_len
+    # Fanfare: a rising call, a held chord and a sparkle, all ringing out before the loop begins.
+    for k, (n, length) in enumerate([("G4", 0.22), ("C5", 0.22), ("E5", 0.22), ("G5", 0.6), ("E5", 0.22),
+                                     ("G5", 0.22), ("C6", 1.4)]):
+        add_note(intro, int((0.1 + [0, 0.25, 0.5, 0.75, 1.5, 1.75, 2.0][k]) * rate), freq(n), length, "pulse",
+                 0.18, rate, r=0.25)
     for n in ("C4", "E4", "G4", "C5"):
-        add_note(win, int(0.8 * rate), freq(n), 1.6, "tri", 0.12, rate, a=0.02, r=0.7, vibrato=0.004)
-    for k, n in enumerate(("G5", "A5", "B5", "C6")):
-        add_note(win, int((1.0 + k * 0.12) * rate), freq(n), 0.1, "sine", 0.12, rate, r=0.1)
-    out["Content/Audio/BGM/win.ogg"] = win[:int(3.0 * rate)]
-    lose = [0.0] * int(3.2 * rate)
-    for k, (n, length) in enumerate([("G4", 0.35), ("F#4", 0.35), ("F4", 0.35), ("E4", 1.2)]):
-        add_note(lose, int(k * 0.42 * rate), freq(n), length, "saw", 0.12, rate, r=0.3, vibrato=0.01 * k)
-    for n in ("A2", "C3", "E3"):
-        add_note(lose, int(1.26 * rate), freq(n), 1.2, "tri", 0.14, rate, a=0.05, r=0.5)
-    out["Content/Audio/BGM/lose.ogg"] = lowpass(lose[:int(3.0 * rate)], 3000, rate)
+        add_note(intro, int(2.0 * rate), freq(n), 3.2, "tri", 0.1, rate, a=0.05, r=1.2, vibrato=0.004)
+    for k, n in enumerate(("G5", "A5", "B5", "C6", "D6", "E6")):
+        add_note(intro, int((2.2 + k * 0.1) * rate), freq(n), 0.1, "sine", 0.1, rate, r=0.15)
+    for b in range(8):
+        add_drum(intro, int((4.0 + b * 0.4) * rate), "kick" if b % 2 == 0 else "snare", 0.35, rate, 900 + b)
+    major = [0, 2, 4, 5, 7, 9, 11]
+    loop = song(120, 16, [(0, ""), (5, ""), (7, ""), (0, ""), (9, "m"), (5, ""), (2, "m"), (7, "")], major,
+                "pulse", "tri", "tri", {"kick": 1, "snare": 1, "hat": 1}, 505, rate=rate, lead_density=0.7,
+                total=period)
+    peak = max(max(abs(v) for v in intro), max(abs(v) for v in loop))
+    # After the loop end the loop's own start follows, fading out, for a player that does not loop.
+    tail = [v * (1.0 - i / (rate // 2)) for i, v in enumerate(loop[:rate // 2])]
+    win = [v / peak * PEAK for v in intro + loop + tail]
+    out["Content/Audio/BGM/win.ogg"] = (win, rate)
+    # The lose music loops as a whole: a slow, falling minor theme.
+    lose = song(76, 8, [(9, "m"), (5, ""), (4, ""), (9, "m"), (2, "m"), (9, "m"), (4, ""), (4, "")],
+                [(n + 9) % 12 for n in [0, 2, 3, 5, 7, 8, 10]], "tri", "sine", "sine", {}, 606, lead_density=0.45,
+                lead_octave=4)
+    out["Content/Audio/BGM/lose.ogg"] = (lowpass(lose, 2500, MUSIC_RATE), MUSIC_RATE)
     return out
 
 
@@ -418,8 +439,8 @@ def main():
     try:
         for path, samples in sorted(effects().items()):
             encode(path, finish(samples, SFX_RATE), SFX_RATE, 4, tmp)
-        for path, samples in sorted(jingles().items()):
-            encode(path, finish(samples, MUSIC_RATE, fade_out=0.25), MUSIC_RATE, 3, tmp)
+        for path, (samples, rate) in sorted(jingles().items()):
+            encode(path, normalise_loop(samples) if "lose" in path else samples, rate, 1, tmp)
         for path, samples in sorted(music().items()):
             encode(path, normalise_loop(samples), MUSIC_RATE, 1, tmp)
             with open(path + ".cfg", "w") as cfg:

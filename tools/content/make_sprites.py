@@ -464,7 +464,7 @@ def loading():
     c.ring(640, 330, 70, 100, (110, 200, 255, 255))
     c.disc(640, 330, 40, (230, 248, 255, 255))
     gradient_text(c, 640, 560, "LOADING", 10, (255, 255, 255), (150, 210, 255))
-    c.text_centered(640, 640, "TIP: A PERFECT CATCH POWERS UP YOUR DISC", 3, (190, 200, 230, 255), outline=INK)
+    c.text_centered(640, 640, "TIP: CALL YOUR DISC BACK WITH I OR Y", 3, (190, 200, 230, 255), outline=INK)
     c.save(UI + "Loading/Loading_Screen.png")
 
     c = Canvas(96, 96)

@@ -57,6 +57,7 @@ class Look:
     skirt: bool = False
     robe: bool = False          # a robe that hides the legs
     mouth: tuple = None
+    open_vest: bool = False     # the front of the torso shows skin (a belly)
 
 
 def _leg_colour(look, length, boot_rows):
@@ -94,6 +95,8 @@ def build(look, pose, held=None):
     def torso_colour(q):
         if q[1] < 1.0:
             return look.trim  # belt
+        if look.open_vest and q[2] > 0 and abs(q[0]) < tw * 0.55:
+            return shade(look.skin, 1.08) if q[1] < th * 0.6 else look.skin
         if q[1] > th - 1.2 and abs(q[0]) < 1.6 and q[2] > 0:
             return look.skin  # collar opening
         if abs(q[0]) < 0.8 and q[2] > td - 0.6 and q[1] > 1.0:
@@ -153,7 +156,7 @@ def build(look, pose, held=None):
         tail = add(neck, mul(r_head, (0, hh - 1.0, -hwid)))
         r_tail = matmul(r_head, rot_x(25 + pose.hair_sway))
         m.part(tail, r_tail, (-1.2, -7.0, -2.2), (1.2, 0.5, 0.2), shade(look.hair, 0.92))
-        m.part(tail, r_tail, (-1.6, -1.0, -2.0), (1.6, 0.8, 0.3), look.trim)  # hair tie
+        m.part(tail, r_tail, (-1.5, -2.0, -2.4), (1.5, -1.0, 0.3), look.trim)  # hair tie
     if look.hair_style == "horns":
         for side in (-1, 1):
             root = add(neck, mul(r_head, (side * (hwid - 0.8), hh, 0.5)))

@@ -247,6 +247,7 @@ void Platform::Initialize()
 	ImGuiIO& io = ImGui::GetIO();
 	io.IniFilename = nullptr;
 	m_ImguiSystem.SetupStyle();
+	m_ImguiSystem.LoadTextFont();
 	io.ImeWindowHandle = *static_cast<w32::HWND*>(m_pWindowContext->GetNativeHandle());
 	FillImguiKeyMap(io);
 }

@@ -50,7 +50,8 @@ double FlashBehavior::FlashStep()
 
 void FlashBehavior::ShowColor(const VColor& color)
 {
-	if (!m_pFlashRenderer)
+	// The renderer found at initialization, unless it has been removed from the entity since.
+	if (!m_pFlashRenderer || !m_pOwner || m_pOwner->GetComponent<VoxRenderer>() != m_pFlashRenderer)
 		return;
 	m_pFlashRenderer->m_uiColorOverride = color.Pack();
 	m_pFlashRenderer->m_bModelChanged = true;

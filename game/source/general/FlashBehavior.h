@@ -11,8 +11,8 @@
 // - A "Flash Delay" below zero (or not finite) counts as 0: one step per frame, and the flash still ends with
 //   the normal colour back.
 // - Without a VoxRenderer the steps change no colour and the flash still runs its course.
-// - The renderer is the owner's own component and dies with it; a flash running when the component is destroyed
-//   simply stops. Main thread only.
+// - The renderer is the owner's own; a flash whose renderer was removed since goes on without colours, and a
+//   flash running when the component is destroyed simply stops. Main thread only.
 #include "core/ecs/BehaviorScript.h"
 #include "core/serialization/VColor.h"
 

@@ -73,21 +73,18 @@ TEST(ParticleCorpse, ALifeTimeOfZeroRemovesItInTheTickItBursts)
 
 TEST(ParticleCorpse, WithoutAModelOrWithOneThatDoesNotLoadItEmitsNothingAndStillGoes)
 {
-	for (const char* pModel : {"", "Content/Fixture/Missing.vox"})
+	for (const char* pModel : {"", "Content/Fixture/Missing.vox", "Content/Fixture/Broken.vox"})
 	{
 		GameHarness game;
 		game.WriteFile("Content/Fixture/Broken.vox", "not a model");
 		World* pWorld = game.OpenWorld(GameHarness::FlatWorld(CorpseEntity(pModel, 0.5f)));
-		ParticleCorpse* pCorpse = FindCorpse(*pWorld);
-		ASSERT_NE(pCorpse, nullptr);
-		ParticleSystem* pSystem = nullptr;
+		ASSERT_NE(FindCorpse(*pWorld), nullptr);
 		const bool bGone = game.RunUntil(
 			[&] {
-				if (ParticleCorpse* pFound = FindCorpse(*pWorld))
-					pSystem = pFound->GetComponent<ParticleSystem>();
-				if (pSystem)
+				ParticleCorpse* pFound = FindCorpse(*pWorld);
+				if (ParticleSystem* pSystem = pFound ? pFound->GetComponent<ParticleSystem>() : nullptr)
 					EXPECT_EQ(pSystem->m_Data.m_uiAliveCount, 0u) << pModel;
-				return FindCorpse(*pWorld) == nullptr;
+				return pFound == nullptr;
 			},
 			60);
 		EXPECT_TRUE(bGone) << pModel;

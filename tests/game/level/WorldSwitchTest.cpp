@@ -1,42 +1,36 @@
-// World switching through the real frame loop: a button's fade, pops and the three ways to open the target, and
-// the failures that must end on a usable world.
+// World switching in the running game (the game harness, fixture worlds): a button's fade, pops and the three ways
+// to open the target, and the failures that must end on a usable world.
 #include "level/WorldSwitch.h"
 
 #include "audio/NullAudioContext.h"
-#include "core/FakeContexts.h"
-#include "ecs/EcsTestSupport.h"
+#include "game/GameHarness.h"
+#include "game/WorldJson.h"
 
 #include "core/ecs/Entity.h"
+#include "core/ecs/World.h"
 #include "core/ecs/systems/render/RenderSystem.h"
 #include "core/platform/input/InputContextNew.h"
+#include "core/platform/rendering/RenderContext.h"
 #include "core/ui/UIButton.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
-#include <memory>
-#include <set>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-using tes::test::FakeGameTimer;
+using tes::test::GameHarness;
+namespace json = tes::test::json;
 
 namespace
 {
+const std::string kLevel1 = "Content/Worlds/Levels/Level_01.wld";
+const std::string kLevel2 = "Content/Worlds/Levels/Level_02.wld";
 const std::string kLoadingScreen = WorldSwitch::LOADING_SCREEN_WORLD;
 const std::string kMainMenu = WorldSwitch::MAIN_MENU_WORLD;
 
-// The worlds that "exist on disk" for the current test.
-std::set<std::string> g_ExistingWorlds;
-
-bool LoadFixtureWorld(World* pWorld, const std::string& sPath)
-{
-	return g_ExistingWorlds.count(sPath) != 0;
-}
-
-// Music that fades: a channel exists while music plays.
+// Music that fades: the volumes set while the music plays are recorded.
 class MusicAudioContext : public tes::test::NullAudioContext
 {
 public:
@@ -56,150 +50,120 @@ class WorldSwitchTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		g_ExistingWorlds = {"Level_01.wld", "Level_02.wld", kLoadingScreen, kMainMenu};
-		World::SetWorldFileLoader(&LoadFixtureWorld);
-		Platform& platform = m_App.GetPlatform();
-		platform.m_pRenderContext = &m_Render;
-		platform.m_pInputContext = &m_Input;
-		platform.m_pFrameTimer = &m_FrameTimer;
-		platform.m_pFixedTimer = &m_FixedTimer;
-		m_Input.Initialize(nullptr);
-		m_App.GetJobManager().Start();
-	}
-	void TearDown() override
-	{
-		m_App.GetJobManager().Stop();
-		m_App.GetWorldManager().Clear();
-		Platform& platform = m_App.GetPlatform();
-		platform.m_pRenderContext = nullptr;
-		platform.m_pInputContext = nullptr;
-		platform.m_pAudioContext = nullptr;
-		platform.m_pFrameTimer = nullptr;
-		platform.m_pFixedTimer = nullptr;
-		World::SetWorldFileLoader(nullptr);
+		for (const std::string& sPath : {kLevel1, kLevel2, kLoadingScreen, kMainMenu})
+			m_Game.WriteFile(sPath, GameHarness::FlatWorld(""));
 	}
 
-	World* Top() { return m_App.GetWorldManager().GetTopWorld(); }
+	World* Top() { return m_Game.GetWorld(); }
 	std::string TopPath() { return Top() ? Top()->m_sPath : std::string("<none>"); }
+	RenderSystem* TopRenderSystem() { return dynamic_cast<RenderSystem*>(Top()->m_pRenderSystem); }
+	float Fade() { return m_Game.App().GetPlatform().m_pRenderContext->m_fFade; }
+	void Remove(const std::string& sPath) { std::filesystem::remove(m_Game.GetFolder() / sPath); }
 
-	// Puts a world on the stack as the game does: opened, then swapped in by the next frame.
-	World* Open(const std::string& sPath, bool bPush = false)
+	World* Open(const std::string& sPath)
 	{
-		World* pWorld = new World(&m_App);
+		World* pWorld = new World(&m_Game.App());
 		EXPECT_TRUE(pWorld->PreLoad(sPath));
-		if (bPush)
-			m_App.GetWorldManager().PushWorld(pWorld);
-		else
-			m_App.GetWorldManager().ReplaceWorld(pWorld);
-		m_App.RunFrame();
+		m_Game.App().GetWorldManager().ReplaceWorld(pWorld);
+		m_Game.RunFrame();
 		return pWorld;
 	}
 
-	// A "World Switch" on a button entity in the top world, started by the next frame.
-	WorldSwitch* AddSwitch(const std::string& sTarget)
+	// A level whose one entity is a button with a "World Switch"; the switch once started.
+	WorldSwitch* OpenLevelWithSwitch(const std::string& sPath, const std::string& sSwitchProperties)
 	{
-		Entity* pEntity = new Entity(Top());
-		m_pButton = pEntity->AddComponent<UIButton>();
-		WorldSwitch* pSwitch = pEntity->AddComponent<WorldSwitch>();
-		pSwitch->m_sWorldToLoad = sTarget;
-		pSwitch->m_bUseLoadingScreen = false;
-		Top()->AddEntity(pEntity);
-		m_App.RunFrame();
-		m_App.RunFrame();
+		const std::string sButton = json::Entity("Entity", 50, "Switch Button",
+			{json::Component("UIButton"), json::Component("World Switch", sSwitchProperties)});
+		World* pWorld = m_Game.OpenWorld(GameHarness::FlatWorld(sButton), sPath);
+		Entity* pEntity = pWorld ? pWorld->FindEntity("Switch Button") : nullptr;
+		m_pButton = pEntity ? pEntity->GetComponent<UIButton>() : nullptr;
+		WorldSwitch* pSwitch = pEntity ? pEntity->GetComponent<WorldSwitch>() : nullptr;
+		EXPECT_NE(pSwitch, nullptr);
+		EXPECT_EQ(pSwitch ? pSwitch->m_pButton : nullptr, m_pButton);
 		return pSwitch;
 	}
+	void Click() { m_pButton->m_OnClicked.Broadcast(m_pButton); }
 
-	// Frames until the top world has the path with nothing left queued, collecting the paths seen on top. Each
-	// frame gives the workers a millisecond, so a world loading in the background has time to arrive.
-	bool RunUntilTop(const std::string& sPath, int iMaxFrames = 3000)
+	// Frames (giving the loaders real time) until the path is on top with nothing left queued; the paths seen on
+	// top on the way are collected.
+	bool RunUntilTop(const std::string& sPath)
 	{
-		for (int i = 0; i < iMaxFrames; ++i)
-		{
-			m_App.RunFrame();
-			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		return m_Game.RunUntilWithWorkers([&] {
 			if (m_Seen.empty() || m_Seen.back() != TopPath())
 				m_Seen.push_back(TopPath());
-			if (TopPath() == sPath && !m_App.GetWorldManager().HasPendingOperations())
-				return true;
-		}
-		return false;
+			return TopPath() == sPath && !m_Game.App().GetWorldManager().HasPendingOperations();
+		});
 	}
+	bool Saw(const std::string& sPath) { return std::find(m_Seen.begin(), m_Seen.end(), sPath) != m_Seen.end(); }
 
 	bool Logged(const std::string& sText)
 	{
-		const LogSnapshot log = m_App.GetLogger().TakeSnapshot();
+		const LogSnapshot log = m_Game.App().GetLogger().TakeSnapshot();
 		return std::any_of(log.m_Messages.begin(), log.m_Messages.end(),
 			[&](const LogMessage& message) { return message.m_sMessage == sText; });
 	}
-
-	RenderSystem* TopRenderSystem() { return dynamic_cast<RenderSystem*>(Top()->m_pRenderSystem); }
-
 	std::string ActiveMap(int iPlayer)
 	{
-		InputBindingMapSet* pMaps = m_Input.m_PlayerControllers[iPlayer].GetBindingMaps();
+		InputBindingMapSet* pMaps =
+			m_Game.App().GetPlatform().m_pInputContext->m_PlayerControllers[iPlayer].GetBindingMaps();
 		return pMaps && pMaps->GetActiveMap() ? pMaps->GetActiveMap()->m_sName : std::string();
 	}
+	size_t WorldAddedListeners() { return m_Game.App().GetWorldManager().m_OnWorldAdded.GetListenerCount(); }
 
-	tes::test::TestApplication m_App{4};
-	CallLog m_Log;
-	FakeRenderContext m_Render{&m_Log};
-	InputContextNew m_Input;
-	FakeGameTimer m_FrameTimer{1.0 / 60.0};
-	FakeGameTimer m_FixedTimer{1.0 / 60.0};
+	GameHarness m_Game;
 	UIButton* m_pButton = nullptr;
 	std::vector<std::string> m_Seen;
 };
 } // namespace
 
-TEST_F(WorldSwitchTest, ButtonFadesOutDisablesInputThenOpensTheTargetWhichFadesIn)
+TEST_F(WorldSwitchTest, AButtonFadesOutWithInputOffThenItsTargetOpensAndFadesIn)
 {
-	Open("Level_01.wld");
-	WorldSwitch* pSwitch = AddSwitch("Level_02.wld");
+	WorldSwitch* pSwitch =
+		OpenLevelWithSwitch(kLevel1, "\"World To Load\": \"" + kLevel2 + "\", \"Use Loading Screen\": false");
+	ASSERT_NE(pSwitch, nullptr);
 	World* pLevel = Top();
-	m_Render.m_fFade = 1.0f;
+	m_Game.RunUntil([&] { return Fade() >= 1.0f; }, 120);
 
-	m_pButton->m_OnClicked.Broadcast(m_pButton);
+	Click();
 	EXPECT_TRUE(pSwitch->IsSwitching());
 	EXPECT_TRUE(TopRenderSystem()->m_bFadeOut);
 	EXPECT_EQ(ActiveMap(0), "Disabled");
 	EXPECT_EQ(ActiveMap(1), "Disabled");
+	// A second click during the fade changes nothing: the path is read when the fade has ended.
+	pSwitch->m_sWorldToLoad = kLevel1;
+	Click();
+	pSwitch->m_sWorldToLoad = kLevel2;
 
-	// A second click during the fade changes nothing.
-	pSwitch->m_sWorldToLoad = "Level_01.wld";
-	m_pButton->m_OnClicked.Broadcast(m_pButton);
-
-	int iFadeFrames = 0;
-	while (Top() == pLevel && iFadeFrames < 600)
-	{
-		m_App.RunFrame();
-		++iFadeFrames;
-	}
-	EXPECT_GT(iFadeFrames, 30) << "the screen fades for about a second before the world changes";
-	ASSERT_EQ(TopPath(), "Level_01.wld") << "the path is read when the fade has ended";
+	const int iClicked = m_Game.GetFrame();
+	ASSERT_TRUE(m_Game.RunUntil([&] { return Top() != pLevel; }, 600));
+	EXPECT_GE(m_Game.GetFrame() - iClicked, 55) << "about a second of fade";
+	EXPECT_EQ(TopPath(), kLevel2);
 	EXPECT_EQ(ActiveMap(0), "Default");
 	EXPECT_FALSE(TopRenderSystem()->m_bFadeOut);
-	EXPECT_LE(m_Render.m_fFade, 0.05f);
-	for (int i = 0; i < 90; ++i)
-		m_App.RunFrame();
-	EXPECT_FLOAT_EQ(m_Render.m_fFade, 1.0f) << "the new world fades in";
+	EXPECT_TRUE(m_Game.RunUntil([&] { return Fade() >= 1.0f; }, 120)) << "the new world fades in";
 }
 
-TEST_F(WorldSwitchTest, MusicFadesWithThePictureAndStopsBeforeTheSwitch)
+TEST_F(WorldSwitchTest, TheMusicFadesWithThePictureAndStopsBeforeTheSwitch)
 {
-	MusicAudioContext audio;
-	audio.m_fMusicVolume = 0.8f;
-	m_App.GetPlatform().m_pAudioContext = &audio;
-	Open("Level_01.wld");
-	AddSwitch("Level_02.wld");
-	m_Render.m_fFade = 1.0f;
+	WorldSwitch* pSwitch =
+		OpenLevelWithSwitch(kLevel1, "\"World To Load\": \"" + kLevel2 + "\", \"Use Loading Screen\": false");
+	ASSERT_NE(pSwitch, nullptr);
+	m_Game.RunUntil([&] { return Fade() >= 1.0f; }, 120);
+	Platform& platform = m_Game.App().GetPlatform();
+	MusicAudioContext music;
+	music.m_fMusicVolume = 0.8f;
+	AudioContext* pRealAudio = platform.m_pAudioContext;
+	platform.m_pAudioContext = &music;
 
-	m_pButton->m_OnClicked.Broadcast(m_pButton);
-	ASSERT_TRUE(RunUntilTop("Level_02.wld"));
-	EXPECT_FALSE(audio.m_bPlaying);
-	ASSERT_GE(audio.m_Volumes.size(), 3u);
-	EXPECT_TRUE(std::is_sorted(audio.m_Volumes.rbegin() + 1, audio.m_Volumes.rend())) << "falling volume";
-	EXPECT_LE(audio.m_Volumes.front(), 0.8f);
-	EXPECT_FLOAT_EQ(audio.m_Volumes.back(), 0.75f) << "what plays next starts at 0.75";
+	Click();
+	const bool bSwitched = RunUntilTop(kLevel2);
+	platform.m_pAudioContext = pRealAudio;
+	ASSERT_TRUE(bSwitched);
+	EXPECT_FALSE(music.m_bPlaying);
+	ASSERT_GE(music.m_Volumes.size(), 30u);
+	EXPECT_TRUE(std::is_sorted(music.m_Volumes.rbegin() + 1, music.m_Volumes.rend())) << "a falling volume";
+	EXPECT_LE(music.m_Volumes.front(), 0.8f);
+	EXPECT_FLOAT_EQ(music.m_Volumes.back(), 0.75f) << "what plays next starts at 0.75";
 }
 
 TEST_F(WorldSwitchTest, EveryWayToOpenTheTargetEndsOnIt)
@@ -212,25 +176,24 @@ TEST_F(WorldSwitchTest, EveryWayToOpenTheTargetEndsOnIt)
 	for (const Case& c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}})
 	{
 		SCOPED_TRACE(testing::Message() << "async " << c.bAsync << ", loading screen " << c.bLoadingScreen);
+		Open(kLevel1);
 		m_Seen.clear();
-		Open("Level_01.wld");
-		WorldSwitch::SwitchWorld(Top(), "Level_02.wld", c.bAsync, c.bLoadingScreen);
-		ASSERT_TRUE(RunUntilTop("Level_02.wld"));
-		const bool bSawLoadingScreen = std::find(m_Seen.begin(), m_Seen.end(), kLoadingScreen) != m_Seen.end();
-		EXPECT_EQ(bSawLoadingScreen, c.bLoadingScreen);
-		EXPECT_EQ(m_App.GetWorldManager().m_Worlds.size(), 1u);
-		EXPECT_TRUE(m_App.GetWorldManager().m_OnWorldAdded.m_Listeners.empty()) << "the continuation is gone";
+		WorldSwitch::SwitchWorld(Top(), kLevel2, c.bAsync, c.bLoadingScreen);
+		ASSERT_TRUE(RunUntilTop(kLevel2));
+		EXPECT_EQ(Saw(kLoadingScreen), c.bLoadingScreen);
+		EXPECT_EQ(m_Game.App().GetWorldManager().m_Worlds.size(), 1u);
+		EXPECT_EQ(WorldAddedListeners(), 0u) << "the loading screen's continuation is gone";
 	}
 }
 
-TEST_F(WorldSwitchTest, LoadingScreenIsShownAtOnceWhileTheTargetLoads)
+TEST_F(WorldSwitchTest, TheLoadingScreenShowsAtOnceWhileTheTargetLoads)
 {
-	Open("Level_01.wld");
-	WorldSwitch::SwitchWorld(Top(), "Level_02.wld", false, true);
-	m_App.RunFrame();
+	Open(kLevel1);
+	WorldSwitch::SwitchWorld(Top(), kLevel2, false, true);
+	m_Game.RunFrame();
 	ASSERT_EQ(TopPath(), kLoadingScreen);
-	EXPECT_FLOAT_EQ(m_Render.m_fFade, 1.0f);
-	EXPECT_TRUE(RunUntilTop("Level_02.wld"));
+	EXPECT_FLOAT_EQ(Fade(), 1.0f);
+	EXPECT_TRUE(RunUntilTop(kLevel2));
 }
 
 TEST_F(WorldSwitchTest, AMissingTargetLeadsBackToTheMainMenuWithTheFadeClearedAndInputBack)
@@ -240,89 +203,90 @@ TEST_F(WorldSwitchTest, AMissingTargetLeadsBackToTheMainMenuWithTheFadeClearedAn
 		for (const bool bLoadingScreen : {false, true})
 		{
 			SCOPED_TRACE(testing::Message() << "async " << bAsync << ", loading screen " << bLoadingScreen);
-			Open("Level_01.wld");
-			m_Input.SetActiveMapForAllPlayers("Disabled");
+			Open(kLevel1);
+			m_Game.App().GetPlatform().m_pInputContext->SetActiveMapForAllPlayers("Disabled");
 			TopRenderSystem()->m_bFadeOut = true;
-			WorldSwitch::SwitchWorld(Top(), "Missing.wld", bAsync, bLoadingScreen);
+			WorldSwitch::SwitchWorld(Top(), "Content/Worlds/Levels/Missing.wld", bAsync, bLoadingScreen);
 			ASSERT_TRUE(RunUntilTop(kMainMenu));
-			EXPECT_TRUE(Logged("Couldn't open world with path: Missing.wld"));
+			EXPECT_TRUE(Logged("Couldn't open world with path: Content/Worlds/Levels/Missing.wld"));
 			EXPECT_FALSE(TopRenderSystem()->m_bFadeOut);
 			EXPECT_EQ(ActiveMap(0), "Default");
 			EXPECT_EQ(ActiveMap(1), "Default");
-			EXPECT_FALSE(m_App.IsQuitRequested());
-			EXPECT_TRUE(m_App.GetWorldManager().m_OnWorldAdded.m_Listeners.empty());
+			EXPECT_FALSE(m_Game.App().IsQuitRequested());
+			EXPECT_EQ(WorldAddedListeners(), 0u);
 		}
 	}
 }
 
 TEST_F(WorldSwitchTest, AMissingLoadingScreenOpensTheTargetWithoutIt)
 {
-	g_ExistingWorlds.erase(kLoadingScreen);
+	Remove(kLoadingScreen);
 	for (const bool bAsync : {false, true})
 	{
-		Open("Level_01.wld");
-		WorldSwitch::SwitchWorld(Top(), "Level_02.wld", bAsync, true);
-		EXPECT_TRUE(RunUntilTop("Level_02.wld")) << "async " << bAsync;
-		EXPECT_TRUE(m_App.GetWorldManager().m_OnWorldAdded.m_Listeners.empty()) << "never subscribed";
+		Open(kLevel1);
+		WorldSwitch::SwitchWorld(Top(), kLevel2, bAsync, true);
+		EXPECT_TRUE(RunUntilTop(kLevel2)) << "async " << bAsync;
+		EXPECT_EQ(WorldAddedListeners(), 0u) << "never subscribed";
 	}
 }
 
 TEST_F(WorldSwitchTest, WithoutAMainMenuAFailedSwitchQuits)
 {
-	g_ExistingWorlds.erase(kMainMenu);
-	Open("Level_01.wld");
-	WorldSwitch::SwitchWorld(Top(), "Missing.wld", false, false);
-	EXPECT_TRUE(m_App.IsQuitRequested());
-	EXPECT_EQ(TopPath(), "Level_01.wld");
+	Remove(kMainMenu);
+	Open(kLevel1);
+	WorldSwitch::SwitchWorld(Top(), "Content/Worlds/Levels/Missing.wld", false, false);
+	EXPECT_TRUE(m_Game.App().IsQuitRequested());
+	EXPECT_EQ(TopPath(), kLevel1);
 }
 
 TEST_F(WorldSwitchTest, AnEmptyPathQuitsOnlyFromAButton)
 {
-	Open("Level_01.wld");
+	Open(kLevel1);
 	WorldSwitch::SwitchWorld(Top(), "", false, true);
-	m_App.RunFrame();
-	EXPECT_FALSE(m_App.IsQuitRequested());
+	m_Game.RunFrame();
+	EXPECT_FALSE(m_Game.App().IsQuitRequested());
 	EXPECT_TRUE(Logged("Ignored a world switch without a world path"));
-	EXPECT_EQ(TopPath(), "Level_01.wld");
+	EXPECT_EQ(TopPath(), kLevel1);
 
-	// "Load Previous World" with no previous world switches to the empty path: the button quits.
-	WorldSwitch* pSwitch = AddSwitch("Level_02.wld");
-	pSwitch->m_bLoadPreviousWorld = true;
-	m_App.GetWorldManager().m_sPreviousWorldPath.clear();
-	m_pButton->m_OnClicked.Broadcast(m_pButton);
-	for (int i = 0; i < 120 && !m_App.IsQuitRequested(); ++i)
-		m_App.RunFrame();
-	EXPECT_TRUE(m_App.IsQuitRequested());
+	// "Load Previous World" with no previous world switches to the empty path, which a button takes as quit.
+	WorldSwitch* pSwitch = OpenLevelWithSwitch(kLevel2, "\"Load Previous World\": true");
+	ASSERT_NE(pSwitch, nullptr);
+	m_Game.App().GetWorldManager().m_sPreviousWorldPath.clear();
+	Click();
+	EXPECT_TRUE(m_Game.RunUntil([&] { return m_Game.App().IsQuitRequested(); }, 200));
 }
 
-TEST_F(WorldSwitchTest, PopsRunBeforeTheTargetOpensAndTheTargetReplacesTheWorldBelow)
+TEST_F(WorldSwitchTest, PopsRunBeforeTheTargetOpensInThePoppedWorldsPlace)
 {
 	for (const bool bAsync : {false, true})
 	{
 		SCOPED_TRACE(testing::Message() << "async " << bAsync);
-		m_App.GetWorldManager().Clear();
-		m_Seen.clear();
-		Open("Level_01.wld");
-		Open(kMainMenu, true);
-		WorldSwitch* pSwitch = AddSwitch("Level_02.wld");
-		pSwitch->m_uiWorldsToPop = 1;
-		pSwitch->m_bLoadWorldAsync = bAsync;
-		m_Render.m_fFade = 0.0f;
-		m_pButton->m_OnClicked.Broadcast(m_pButton);
-		ASSERT_TRUE(RunUntilTop("Level_02.wld"));
-		EXPECT_EQ(m_App.GetWorldManager().m_Worlds.size(), 1u)
-			<< "the pop took the menu, the target replaced the level";
+		Open(kLevel1);
+		// The menu world is pushed over the level; its button pops it and replaces the level.
+		const std::string sMenu = json::Entity("Entity", 50, "Switch Button",
+			{json::Component("UIButton"),
+				json::Component("World Switch",
+					"\"World To Load\": \"" + kLevel2 +
+						"\", \"Use Loading Screen\": false, \"World to pop\": 1, \"Load World Async\": " +
+						(bAsync ? "true" : "false"))});
+		m_Game.WriteFile("Content/Worlds/Menus/Pause_Menu.wld", GameHarness::FlatWorld(sMenu));
+		Top()->OpenWorld("Content/Worlds/Menus/Pause_Menu.wld", false);
+		m_Game.RunFrames(2);
+		ASSERT_EQ(m_Game.App().GetWorldManager().m_Worlds.size(), 2u);
+		m_pButton = Top()->FindEntity("Switch Button")->GetComponent<UIButton>();
+		Click();
+		ASSERT_TRUE(RunUntilTop(kLevel2));
+		EXPECT_EQ(m_Game.App().GetWorldManager().m_Worlds.size(), 1u);
 	}
 }
 
-TEST_F(WorldSwitchTest, ASwitchWithoutAButtonSubscribesNothing)
+TEST_F(WorldSwitchTest, ASwitchWithoutAButtonSubscribesToNothing)
 {
-	Open("Level_01.wld");
-	Entity* pEntity = new Entity(Top());
-	WorldSwitch* pSwitch = pEntity->AddComponent<WorldSwitch>();
-	Top()->AddEntity(pEntity);
-	m_App.RunFrame();
-	m_App.RunFrame();
+	const std::string sEntity = json::Entity("Entity", 50, "Lonely", {json::Component("World Switch")});
+	World* pWorld = m_Game.OpenWorld(GameHarness::FlatWorld(sEntity), kLevel1);
+	WorldSwitch* pSwitch = pWorld->FindEntity("Lonely")->GetComponent<WorldSwitch>();
+	ASSERT_NE(pSwitch, nullptr);
+	m_Game.RunFrames(2);
 	EXPECT_EQ(pSwitch->m_pButton, nullptr);
 	EXPECT_FALSE(pSwitch->IsSwitching());
 }

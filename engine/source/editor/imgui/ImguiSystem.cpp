@@ -9,6 +9,7 @@
 #include <imgui_internal.h>
 
 #include <cfloat>
+#include <fstream>
 
 void ImguiSystem::Update()
 {
@@ -47,6 +48,16 @@ void ImguiSystem::Update()
 
 	ImGui::NewFrame();
 	imguizmo::BeginFrame();
+}
+
+bool ImguiSystem::LoadTextFont(const char* szPath, float fPixels)
+{
+	if (!ImGui::GetCurrentContext() || !szPath)
+		return false;
+	ImGuiIO& io = ImGui::GetIO();
+	if (io.Fonts->IsBuilt() || !std::ifstream(szPath, std::ios::binary).good())
+		return false;
+	return io.Fonts->AddFontFromFileTTF(szPath, fPixels) != nullptr;
 }
 
 void ImguiSystem::SetupStyle()

@@ -10,6 +10,8 @@
 // - A frame that was never drawn (no display frame went out) is ended before the next one starts.
 // - Without a Dear ImGui context Update does nothing. A missing back end is skipped; the font atlas is built
 //   in any case, so the library can start frames headless.
+// - LoadTextFont makes the game's text font (DejaVu Sans Bold from the Debian package fonts-dejavu-core, a
+//   trusted system file) the overlay's default; when it is not installed the library's built-in font stays.
 // - Main thread only.
 class RenderContext;
 class ImPlatform;
@@ -21,6 +23,12 @@ public:
 	void Update();
 	// The overlay's look, applied once to a new Dear ImGui context.
 	void SetupStyle();
+	// Adds the text font to the current context's atlas before it is built; false when there is no context,
+	// the atlas is already built or the font file cannot be read.
+	bool LoadTextFont(const char* szPath = kTextFontPath, float fPixels = kTextFontPixels);
+
+	static constexpr const char* kTextFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+	static constexpr float kTextFontPixels = 24.0f;
 
 	RenderContext* m_pRenderContext = nullptr;
 	ImPlatform* m_pPlatform = nullptr;

@@ -1,6 +1,7 @@
 #include "general/managers/GameManager.h"
 
 #include "general/managers/GM_LoadOutState.h"
+#include "humanoids/Player.h"
 #include "ui/ComboHud.h"
 #include "ui/HealthUI.h"
 #include "ui/states/MenuState.h"
@@ -63,7 +64,21 @@ void GameManager::Initialize()
 
 void GameManager::LinkPlayers()
 {
-	// Filled in with the players' class: the world's two Player entities become partners.
+	if (!m_pWorld || m_Players[0] || m_Players[1])
+		return;
+	const std::vector<Player*> players = m_pWorld->FindEntitiesOfType<Player>();
+	if (players.size() == 1)
+		m_Players[0] = players[0];
+	if (players.size() == 2)
+	{
+		m_Players = {players[0], players[1]};
+		players[0]->m_pPartner = players[1];
+		players[1]->m_pPartner = players[0];
+		players[0]->m_fBulletReturnSpeed = m_fBulletReturnSpeed;
+		players[1]->m_fBulletReturnSpeed = m_fBulletReturnSpeed;
+	}
+	for (Player*& pSlot : m_Players)
+		Watch(pSlot, &pSlot, [&pSlot] { pSlot = nullptr; });
 }
 
 void GameManager::MakeEndPositions()
@@ -123,7 +138,11 @@ void GameManager::Start()
 
 void GameManager::MarkPlayersPersistent()
 {
-	// Filled in with the players' class.
+	for (Player* pPlayer : m_Players)
+	{
+		if (pPlayer)
+			pPlayer->m_bPersistent = true;
+	}
 }
 
 void GameManager::LinkHud()

@@ -44,6 +44,9 @@ void GameStateManager::Enter(GameManager* pGameManager)
 	pGameManager->m_bIsPlaying = true;
 
 	m_pWorld = pGameManager->GetWorld();
+	m_pManager = pGameManager;
+	// The sprite and the source are the manager's own: they go with it.
+	pGameManager->m_OnDestroyed.Subscribe(this, [this](Entity*) { Release(); });
 	if (WorldManager* pWorlds = WorldManagerOf(m_pWorld))
 		pWorlds->m_OnWorldRemoved.Subscribe(this, [this](World* pRemoved) { OnWorldRemoved(pRemoved); });
 	if (m_pWorld)
@@ -91,6 +94,9 @@ void GameStateManager::Release()
 	m_WaveEntities.clear();
 	if (WorldManager* pWorlds = WorldManagerOf(m_pWorld))
 		pWorlds->m_OnWorldRemoved.Unsubscribe(this);
+	if (m_pManager)
+		m_pManager->m_OnDestroyed.Unsubscribe(this);
+	m_pManager = nullptr;
 	m_pWorld = nullptr;
 	m_pRestartSprite = nullptr;
 	m_pAudioSource = nullptr;

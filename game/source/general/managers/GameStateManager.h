@@ -49,8 +49,9 @@ private:
 	void OnWaveDestroyed(Entity* pWave);
 	void OnWorldRemoved(World* pWorld);
 
-	// The level this state was entered for, while it runs.
+	// The level this state was entered for and its manager, while it runs.
 	World* m_pWorld = nullptr;
+	GameManager* m_pManager = nullptr;
 };
 
 extern GameStateManager* g_pGameStateManager;

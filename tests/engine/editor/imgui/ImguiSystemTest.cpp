@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include <cfloat>
+#include <fstream>
 
 namespace
 {
@@ -89,4 +90,22 @@ TEST_F(ImguiSystemTest, ThePlatformBackEndReportsNoMouseOutsideItsWindowAndTrack
 	ImGui::GetIO().MouseDrawCursor = true;
 	m_System.Update();
 	EXPECT_EQ(W32ImPlatform::GetLastCursor(), ImGuiMouseCursor_None) << "the library draws the cursor: none";
+}
+
+TEST_F(ImguiSystemTest, TheTextFontComesFromItsFontFileBeforeTheAtlasIsBuilt)
+{
+	// A missing file leaves the built-in font.
+	EXPECT_FALSE(m_System.LoadTextFont("/nonexistent/Font.ttf"));
+	EXPECT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 0);
+	if (!std::ifstream(ImguiSystem::kTextFontPath).good())
+		GTEST_SKIP() << "fonts-dejavu-core is not installed";
+	ASSERT_TRUE(m_System.LoadTextFont());
+	ImFontAtlas* pAtlas = ImGui::GetIO().Fonts;
+	ASSERT_EQ(pAtlas->Fonts.Size, 1);
+	EXPECT_FLOAT_EQ(pAtlas->ConfigData[0].SizePixels, ImguiSystem::kTextFontPixels);
+	// The frame builds the atlas with it; afterwards no font is added.
+	m_System.Update();
+	EXPECT_TRUE(pAtlas->IsBuilt());
+	EXPECT_EQ(ImGui::GetFont(), pAtlas->Fonts[0]);
+	EXPECT_FALSE(m_System.LoadTextFont());
 }

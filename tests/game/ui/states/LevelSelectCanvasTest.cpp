@@ -15,10 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 using tes::test::GameHarness;
 namespace json = tes::test::json;
@@ -174,13 +172,8 @@ TEST(LevelSelectCanvas, StepsOverLockedWorldsAndOpensAnUnlockedOneBehindTheLoadi
 	select.Tap(IC_ENTER);
 	EXPECT_EQ(select.m_pCanvas->m_sSelectedWorld, Level(3)) << "further releases are ignored";
 
-	// Behind the loading screen the level is read on a worker: give it wall time between frames.
-	ASSERT_TRUE(game.RunUntil(
-		[&] {
-			std::this_thread::sleep_for(std::chrono::milliseconds(1));
-			return select.On(Level(3));
-		},
-		3000));
+	// Behind the loading screen the level is read on a worker.
+	ASSERT_TRUE(game.RunUntilWithWorkers([&] { return select.On(Level(3)); }));
 	EXPECT_EQ(select.m_Opened, (std::vector<std::string>{kLoadingScreen, Level(3)}));
 	EXPECT_FLOAT_EQ(pAudio->m_fMusicVolume, 1.0f) << "the stopped music's volume is back for the next track";
 }
