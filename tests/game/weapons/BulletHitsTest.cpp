@@ -38,7 +38,6 @@ Bullet* Throw(PlayersWorld& level)
 	return level.Discs().empty() ? nullptr : level.Discs().front();
 }
 
-
 TEST(BulletHits, ThrowHitKillCatch)
 {
 	GameHarness game;
@@ -154,7 +153,8 @@ TEST(BulletHits, ADiscBouncesOffAStaticVoxelPrecisePropAndItsBlastBreaksTheTerra
 	ASSERT_GT(pDisc->m_vForward.z, 0.0f);
 	EXPECT_TRUE(game.RunUntil([&] { return pDisc->m_vForward.z < 0.0f; }, 60)) << "turned back off the prop's face";
 	EXPECT_EQ(pDisc->m_pAudioSource->GetFile(), "Content/SFX/DiscHitProp.ogg");
-	EXPECT_EQ(scene.SolidCells(scene.m_pProp->GetID()), iPropCells) << "a prop that is not destructible keeps its cells";
+	EXPECT_EQ(scene.SolidCells(scene.m_pProp->GetID()), iPropCells)
+		<< "a prop that is not destructible keeps its cells";
 	EXPECT_LT(scene.SolidCells(0), PropScene::kMoundCells) << "the blast broke the terrain within its range";
 	EXPECT_GT(scene.LiveDebris(), 0u);
 }
