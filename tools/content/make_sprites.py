@@ -441,8 +441,9 @@ def hints():
     c.save(UI + "Onboarding/Hint_Pause.png")
 
     c = hint_canvas("CATCH", pad=False)
-    c.text(20, 80, "WALK INTO YOUR DISC", 3, WHITE, outline=INK)
-    c.text(20, 116, "TO CATCH IT", 3, WHITE, outline=INK)
+    c.text(20, 74, "GET CLOSE TO THE DISC", 3, WHITE, outline=INK)
+    c.text(20, 108, "DASH INTO IT FOR A", 2, (190, 230, 255, 255), outline=INK)
+    c.text(20, 130, "PERFECT CATCH!", 2, GOLD, outline=INK)
     c.disc(440, 96, 30, INK)
     c.disc(440, 96, 26, (70, 150, 255, 255))
     c.disc(440, 96, 9, (220, 245, 255, 255))

@@ -45,6 +45,8 @@ public:
 	void StartDecay();
 	// Raises the shake of every two-player camera by "Camera Shake", capped at "Max Camera Shake".
 	void AddCameraShake();
+	// Plays a hit sound through the disc's audio source.
+	void PlayHitSound(const std::string& sFile);
 	// Whether the disc's sound still plays; without an audio context or a live channel it has ended.
 	bool IsSoundPlaying() const;
 

@@ -1,5 +1,7 @@
 #include "general/managers/GameManager.h"
 
+#include "humanoids/Player.h"
+
 #include "core/ecs/World.h"
 #include "core/reflection/ReflectionKeys.h"
 #include "core/ui/UIButton.h"
@@ -24,6 +26,7 @@ RTTR_REGISTRATION
 		.constructor<World*>()(policy::ctor::as_std_shared_ptr)
 		.property("Is Playing", &GameManager::m_bIsPlaying)(pub())
 		.property("State", &GameManager::GetGameState, &GameManager::SetGameState)(pub())
+		.property("Players", &GameManager::m_Players)(pub())
 		.property("Min Voxel Explosion Range", &GameManager::m_fMinVoxelExplosionRange)(pub())
 		.property("Max Voxel Explosion Range", &GameManager::m_fMaxVoxelExplosionRange)(pub())
 		.property("Bullet Return Speed", &GameManager::m_fBulletReturnSpeed)(pub())

@@ -3,6 +3,7 @@
 
 #include "general/GameState.h"
 #include "general/managers/GameManager.h"
+#include "ui/states/MenuState.h"
 
 #include "game/GameHarness.h"
 
@@ -144,4 +145,10 @@ TEST(GameStateManager, TheResetRoutineDropsIt)
 	game.OpenWorld(GameHarness::FlatWorld(""), "Menu.wld");
 	ResetGameState();
 	EXPECT_EQ(g_pGameStateManager, nullptr);
+}
+
+TEST(GameStateManagerDeathTest, TheStatesOfPlayAssertTheirManager)
+{
+	EXPECT_DEATH(MenuState().Tick(nullptr, 0.0f), "pGameManager");
+	EXPECT_DEATH(GameStateManager().Tick(nullptr, 0.0f), "pGameManager");
 }

@@ -1,12 +1,15 @@
 // The pause world pushed over a level: the level pauses and falls silent; resuming fades out, pops the pause
 // world once and gives the level its controls back.
 #include "game/GameHarness.h"
+#include "game/PlayersWorld.h"
 #include "game/WorldJson.h"
 
 #include "core/ecs/World.h"
 #include "core/platform/input/InputCodes.h"
 #include "core/platform/input/InputContextNew.h"
+#include "humanoids/Player.h"
 #include "ui/states/PauseScreenHandler.h"
+#include "weapons/Weapon.h"
 
 #include <gtest/gtest.h>
 
@@ -125,4 +128,26 @@ TEST(PauseScreenHandler, EveryPauseKeyResumesOnItsPress)
 		game.m_Input.Up(game.GetFrame(), iPlayer, iKey);
 		ExpectResumedOnce(game, level);
 	}
+}
+
+TEST(PauseScreenHandler, APlayersPauseOpensTheMenuAndResumingGivesThePlayersTheirControlsBack)
+{
+	GameHarness game;
+	tes::test::PlayersWorld level(game, {});
+	ASSERT_NE(level.m_pWorld, nullptr);
+	game.WriteFile(kPauseWorld, PauseWorld());
+	game.m_Input.Press(game.GetFrame(), 0, IC_PAD_START);
+	ASSERT_TRUE(game.RunUntil([&] { return game.GetWorld() != level.m_pWorld; }, 60));
+	ASSERT_EQ(game.GetWorld()->m_sPath, kPauseWorld);
+
+	game.m_Input.Press(game.GetFrame(), 0, IC_P);
+	game.RunFrames(20);
+	EXPECT_EQ(level.m_pPlayer1->m_pWeapon->m_uiAmmo, 1u) << "the level's controls are silent under the menu";
+
+	game.m_Input.Press(game.GetFrame(), 0, IC_ESCAPE);
+	ASSERT_TRUE(game.RunUntil([&] { return game.GetWorld() == level.m_pWorld; }, 120));
+	game.m_Input.Press(game.GetFrame() + 2, 0, IC_P);
+	EXPECT_TRUE(game.RunUntil([&] { return level.m_pPlayer1->m_pWeapon->m_uiAmmo == 0u; }, 60))
+		<< "the player throws again";
+	EXPECT_EQ(game.App().GetWorldManager().m_Worlds.size(), 1u);
 }

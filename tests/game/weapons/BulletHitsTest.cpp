@@ -1,0 +1,146 @@
+// The disc's hits through the real frame loop: a thrown disc passes through a monster that dies (kill counted,
+// corpse queued, the enemy-hit sound, the combo up) and the partner catches it; a disc that meets a static
+// voxel-precise prop bounces off it with the prop sound.
+#include "game/PlayersWorld.h"
+
+#include "core/ecs/Transform.h"
+#include "core/ecs/World.h"
+#include "core/ecs/systems/AudioSource.h"
+#include "core/ecs/systems/physics/Manifold.h"
+#include "core/ecs/systems/physics/Voxel.h"
+#include "core/ecs/systems/render/VoxRenderer.h"
+#include "core/platform/input/InputCodes.h"
+#include "general/GameState.h"
+#include "general/managers/GameManager.h"
+#include "humanoids/Player.h"
+#include "humanoids/enemies/MonsterKinds.h"
+#include "spawners/Spawner.h"
+#include "weapons/Bullet.h"
+#include "weapons/Weapon.h"
+#include "core/ecs/systems/physics/Collider.h"
+
+#include <gtest/gtest.h>
+
+using tes::test::GameHarness;
+using tes::test::PlayersWorld;
+
+namespace
+{
+constexpr int kPlayer1 = 0;
+const char* const kBoxModel = "Content/Models/Fixture/HitBox.vox";
+
+Bullet* Throw(PlayersWorld& level)
+{
+	level.m_Game.m_Input.Press(level.m_Game.GetFrame(), kPlayer1, IC_P);
+	EXPECT_TRUE(level.m_Game.RunUntil([&] { return !level.Discs().empty(); }, 60));
+	return level.Discs().empty() ? nullptr : level.Discs().front();
+}
+} // namespace
+
+TEST(BulletHits, ThrowHitKillCatch)
+{
+	GameHarness game;
+	tes::test::PlayersWorldOptions options;
+	options.sTypeMembers = R"(, "Damage": 25.0)";
+	PlayersWorld level(game, options);
+	game.WriteVoxBox(kBoxModel, glm::ivec3(8, 16, 8));
+	// A monster between the two players (the thrower faces +z toward its partner), grown to full size first.
+	auto* pMonster = new HordeMonster(level.m_pWorld);
+	pMonster->GetTransform()->SetPosition(
+		level.m_pPlayer1->GetTransform()->GetPosition() + glm::vec3(0.0f, 0.0f, 50.0f), false);
+	pMonster->GetTransform()->SetScale(glm::vec3(1.0f), false);
+	pMonster->AddComponent<VoxRenderer>()->SetFile(kBoxModel);
+	level.m_pWorld->AddEntity(pMonster);
+	game.RunFrames(70);
+	ASSERT_EQ(pMonster->GetTransform()->GetScale(), glm::vec3(1.0f));
+	const uint64_t uiMonster = pMonster->GetID();
+	const int iCombo = level.m_pGameManager->m_iCombo;
+
+	Bullet* pDisc = Throw(level);
+	ASSERT_NE(pDisc, nullptr);
+	ASSERT_TRUE(game.RunUntil([&] { return g_iKillCount == 1; }, 60))
+		<< "the disc passed through the monster and killed it";
+	EXPECT_EQ(pDisc->m_pAudioSource->GetFile(), "Content/SFX/DiscHitEnemy.ogg");
+	EXPECT_EQ(level.m_pGameManager->m_iCombo, iCombo + level.m_pGameManager->m_iHittingEnemyBonus);
+	EXPECT_GT(pDisc->m_vForward.z, 0.0f) << "no bounce off enemies";
+	game.RunFrame();
+	EXPECT_EQ(level.m_pWorld->FindEntityAll(uiMonster), nullptr);
+	EXPECT_FALSE(level.m_pWorld->FindEntities("Particle Corpse").empty());
+
+	// It flew on through to the partner, who catches it.
+	EXPECT_TRUE(game.RunUntil([&] { return level.m_pPlayer2->m_pWeapon->m_uiAmmo == 1u; }, 120));
+	EXPECT_EQ(g_iKillCount, 1);
+}
+
+TEST(BulletHits, ADiscBouncesOffAStaticVoxelPreciseProp)
+{
+	GameHarness game;
+	tes::test::PlayersWorldOptions options;
+	options.sTypeMembers = R"(, "Damage": 25.0, "Explosion Range": 18.0)";
+	PlayersWorld level(game, options);
+	game.WriteVoxBox(kBoxModel, glm::ivec3(40, 30, 6));
+	Entity* pProp = new Entity(level.m_pWorld);
+	pProp->GetTransform()->SetPosition(level.m_pPlayer1->GetTransform()->GetPosition() + glm::vec3(0.0f, 0.0f, 50.0f),
+		false);
+	pProp->AddComponent<VoxRenderer>()->SetFile(kBoxModel);
+	BoxCollider* pCollider = pProp->AddComponent<BoxCollider>();
+	pCollider->SetSize(glm::vec3(40.0f, 30.0f, 6.0f));
+	pCollider->SetVoxelPreciseCollision(true);
+	pProp->SetStatic(true);
+	level.m_pWorld->AddEntity(pProp);
+	game.RunFrames(70);
+
+	Bullet* pDisc = Throw(level);
+	ASSERT_NE(pDisc, nullptr);
+	ASSERT_GT(pDisc->m_vForward.z, 0.0f);
+	EXPECT_TRUE(game.RunUntil([&] { return pDisc->m_vForward.z < 0.0f; }, 60)) << "turned back off the prop's face";
+	EXPECT_EQ(pDisc->m_pAudioSource->GetFile(), "Content/SFX/DiscHitProp.ogg");
+}
+
+// Driven through the disc's callbacks with a thrown disc: the geometry bonus counts once per run of voxels of one
+// owner, and a portal's gauntlet falls to the disc's damage without a sound or a bounce.
+TEST(BulletHits, VoxelRunsOfOneOwnerCountOnceAndAPortalTakesTheGauntletDamage)
+{
+	GameHarness game;
+	tes::test::PlayersWorldOptions options;
+	options.sTypeMembers = R"(, "Damage": 25.0)";
+	PlayersWorld level(game, options);
+	Bullet* pDisc = Throw(level);
+	ASSERT_NE(pDisc, nullptr);
+	game.RunFrame();
+	GameManager& manager = *level.m_pGameManager;
+	const int iBonus = manager.m_iHittingGeometryBonus;
+
+	Voxel prop{};
+	prop.m_uiOwnerID = 77;
+	prop.m_bActive = 1;
+	Voxel terrain{};
+	terrain.m_bActive = 1;
+	Voxel* propCells[] = {nullptr, &prop};
+	Voxel* terrainCells[] = {&terrain};
+	const int iCombo = manager.m_iCombo;
+	bool bHandled = false;
+	pDisc->OnVoxelCollision(propCells, 2, bHandled);
+	EXPECT_TRUE(bHandled);
+	pDisc->OnVoxelCollision(propCells, 2, bHandled);
+	EXPECT_EQ(manager.m_iCombo, iCombo + iBonus) << "the same object twice counts once";
+	pDisc->OnVoxelCollision(terrainCells, 1, bHandled);
+	EXPECT_EQ(manager.m_iCombo, iCombo + 2 * iBonus);
+
+	Entity* pPortal = new Entity(level.m_pWorld);
+	pPortal->AddTag("Portal");
+	BoxCollider* pCollider = pPortal->AddComponent<BoxCollider>();
+	Spawner* pSpawner = pPortal->AddComponent<Spawner>();
+	pSpawner->m_eSpawnerType = SpawnerType::Gauntlet;
+	pSpawner->m_fMaxHealth = 1.0f;
+	pSpawner->m_bNotVisible = false;
+	level.m_pWorld->AddEntity(pPortal);
+	game.RunFrames(2);
+	const glm::vec3 forward = pDisc->m_vForward;
+	Manifold contact;
+	contact.m_vNormal = glm::vec3(0.0f, 0.0f, -1.0f);
+	pDisc->OnCollisionEnter(pCollider, contact);
+	EXPECT_FALSE(pSpawner->m_bActive) << "health 1 falls to a damage of 25";
+	EXPECT_TRUE(pSpawner->IsNotVisible());
+	EXPECT_EQ(pDisc->m_vForward, forward);
+}
