@@ -1,4 +1,5 @@
 #include "spawners/SpawnerManager.h"
+#include "spawners/BoundingWall.h"
 #include "spawners/Spawner.h"
 
 #include "core/ecs/World.h"

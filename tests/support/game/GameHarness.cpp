@@ -1,6 +1,7 @@
 #include "game/GameHarness.h"
 
 #include "core/GameTimer.h"
+#include "core/Logger.h"
 #include "core/ecs/World.h"
 #include "core/playerprefs/PlayerPrefs.h"
 #include "general/GameState.h"
@@ -224,5 +225,19 @@ void GameHarness::WriteVoxAnimation(const std::string& sPath, const std::vector<
 	uint32_t uiColor) const
 {
 	WriteFile(sPath, VoxBytes(frames, uiColor));
+}
+} // namespace tes::test
+
+namespace tes::test
+{
+size_t GameHarness::CountLogLines(const std::string& sCategory, const std::string& sText) const
+{
+	size_t uiCount = 0;
+	for (const LogMessage& message : m_pApp->GetLogger().TakeSnapshot().m_Messages)
+	{
+		if (message.m_sCategory == sCategory && message.m_sMessage.find(sText) != std::string::npos)
+			++uiCount;
+	}
+	return uiCount;
 }
 } // namespace tes::test
