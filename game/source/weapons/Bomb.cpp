@@ -38,7 +38,6 @@ void Bomb::Start()
 	{
 		const Transform* pOwner = m_pOwner->GetTransform();
 		m_pBody->AddForce((pOwner->m_Forward + pOwner->m_Up) * m_fLaunchForce);
-		m_bLaunched = true;
 	}
 }
 
@@ -60,9 +59,6 @@ void Bomb::Tick(float fDeltaTime)
 	Entity::Tick(fDeltaTime);
 	if (m_bExploded || !IsEnabled(true))
 		return;
-	// Landed: it stays where it came down instead of sliding on.
-	if (m_bLaunched && m_pBody && m_pBody->m_bGrounded)
-		m_pBody->m_Velocity = glm::vec3(0.0f);
 	m_fFuseTimer += m_pWorld ? m_pWorld->GetDeltaTime() : fDeltaTime;
 	if (m_fFuseTimer > m_fFuse)
 		Explode();

@@ -1,6 +1,6 @@
 #pragma once
 // Bomb: a world file places it with an owner; at its start it is lobbed from the owner (an impulse along the
-// owner's forward plus up, times "Launch Force"), falls under gravity and sticks where it lands. It blasts the
+// owner's forward plus up, times "Launch Force") and falls under gravity. It blasts the
 // voxels around it ("Explosion Radius", both force bounds "Explosion Force") when it touches a breakable prop's
 // voxels, or at the latest when its fuse ("Fuse" seconds) runs out, and leaves the world with the blast.
 //
@@ -47,6 +47,5 @@ public:
 private:
 	void Explode();
 
-	bool m_bLaunched = false;
 	bool m_bExploded = false;
 };
