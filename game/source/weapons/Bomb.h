@@ -12,9 +12,8 @@
 // - The fuse counts World::GetDeltaTime only while the bomb and its parents are enabled. One blast at most.
 // - Main thread only.
 #include "core/ecs/Entity.h"
+#include "core/ecs/systems/physics/PhysicsBody.h"
 #include "general/EntityLink.h"
-
-class PhysicsBody;
 
 class Bomb : public Entity
 {

@@ -12,9 +12,8 @@
 //   and launches. The disc's start renames it "Bullet" and tags it "Bullet".
 // - "Owner" is an entity link and "Body" a component link: neither is followed once gone.
 // - Main thread only.
+#include "core/ecs/systems/physics/PhysicsBody.h"
 #include "weapons/Bullet.h"
-
-class PhysicsBody;
 
 class BuildBlock : public Bullet
 {
