@@ -12,6 +12,8 @@
 #include "core/threading/JobManager.h"
 #include "core/GameTimer.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,20 +25,11 @@
 
 namespace
 {
+using tes::bench::BenchApplication;
+using tes::bench::FixedStepTimer;
+
 constexpr glm::uvec3 kChunk(128, 64, 128);
 constexpr glm::uvec2 kGrid(4, 3);
-
-class BenchApplication : public Application
-{
-public:
-	explicit BenchApplication(uint32_t uiWorkers)
-	{
-		// The job manager has not started yet: rebuilt with the wanted worker count.
-		m_JobManager.~JobManager();
-		new (&m_JobManager) JobManager(uiWorkers, 1);
-	}
-	~BenchApplication() override { GetWorldManager().Clear(); }
-};
 
 class Halves : public RenderGridHalves
 {
@@ -48,14 +41,6 @@ public:
 	void Flip() override { m_bFlipped = !m_bFlipped; }
 	std::vector<uint32_t> m_A, m_B;
 	bool m_bFlipped = false;
-};
-
-class StepTimer : public GameTimer
-{
-public:
-	StepTimer() { m_uiElapsedTicks = GetTicksPerSecond() / 60; }
-	const TimeOfDay* GetTimeOfDay() override { return &m_TimeOfDay; }
-	void Tick(const StepCallback& callback) override { callback(); }
 };
 
 void FillTerrain(Chunk& chunk)
@@ -78,7 +63,7 @@ void FillTerrain(Chunk& chunk)
 
 void BM_ChunkWindowChange(benchmark::State& state)
 {
-	BenchApplication app(uint32_t(state.range(0)));
+	BenchApplication app(uint32_t(state.range(0)), 1);
 	app.GetJobManager().Start();
 	{
 		World world(&app);
@@ -102,7 +87,7 @@ void BM_ChunkWindowChange(benchmark::State& state)
 		world.PreLoad();
 		world.Initialize();
 
-		StepTimer timer;
+		FixedStepTimer timer;
 		bool bForward = true;
 		for (auto _ : state)
 		{

@@ -14,6 +14,8 @@
 #include "core/ecs/systems/physics/Collider.h"
 #include "core/ecs/systems/physics/PhysicsBody.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -25,19 +27,8 @@ using namespace pathfinding;
 
 namespace
 {
-class BenchApplication : public Application
-{
-public:
-	~BenchApplication() override { GetWorldManager().Clear(); }
-};
-
-class FixedTimer : public GameTimer
-{
-public:
-	FixedTimer() { m_uiElapsedTicks = GetTicksPerSecond() / 60; }
-	const TimeOfDay* GetTimeOfDay() override { return &m_TimeOfDay; }
-	void Tick(const StepCallback& callback) override { callback(); }
-};
+using tes::bench::BenchApplication;
+using tes::bench::FixedStepTimer;
 
 constexpr int kCells = 36;
 
@@ -184,7 +175,7 @@ void BM_CrowdStepMainThread(benchmark::State& state)
 	CrowdScene scene(1, 1);
 	scene.Field(scene.m_Groups[0]);
 	scene.AddAgents(static_cast<int>(state.range(0)));
-	FixedTimer timer;
+	FixedStepTimer timer;
 	std::vector<AgentSplat> splats;
 	for (auto _ : state)
 	{

@@ -22,6 +22,8 @@
 #include "core/ecs/systems/physics/PhysicsSystem.h"
 #include "core/platform/rendering/dx12/DX12RenderContext.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -32,19 +34,8 @@
 
 namespace
 {
-class FixedTimer : public GameTimer
-{
-public:
-	FixedTimer() { m_uiElapsedTicks = GetTicksPerSecond() / 60; }
-	const TimeOfDay* GetTimeOfDay() override { return &m_TimeOfDay; }
-	void Tick(const StepCallback& callback) override { callback(); }
-};
-
-class BenchApplication : public Application
-{
-public:
-	~BenchApplication() override { GetWorldManager().Clear(); }
-};
+using tes::bench::BenchApplication;
+using tes::bench::FixedStepTimer;
 
 constexpr uint32_t kParticles = 100000;
 constexpr glm::uvec3 kGrid(256, 64, 256);
@@ -132,7 +123,7 @@ void BM_ParticleStep(benchmark::State& state)
 	pWorld->Tick(1.0f / 60.0f);
 	Refill(*pSystem, eScene);
 
-	FixedTimer timer;
+	FixedStepTimer timer;
 	int iStep = 0;
 	double dNanoseconds = 0.0;
 	for (auto _ : state)

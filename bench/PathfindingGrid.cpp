@@ -7,6 +7,8 @@
 #include "core/ecs/systems/physics/PhysicsSystem.h"
 #include "core/threading/JobManager.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,16 +17,10 @@
 
 namespace
 {
+using tes::bench::BenchApplication;
+
 constexpr uint32_t kChunk = 192;
 constexpr uint32_t kHeight = 64;
-
-// An application whose job manager has a chosen number of general threads (the manager adds one physics and one
-// file thread to the first general one).
-class BenchApplication : public Application
-{
-public:
-	explicit BenchApplication(uint32_t uiGeneralThreads) : Application(uiGeneralThreads + 2, 1) {}
-};
 
 void BM_RebuildNineChunks(benchmark::State& state)
 {
@@ -45,7 +41,8 @@ void BM_RebuildNineChunks(benchmark::State& state)
 		fill(40);
 	}
 
-	BenchApplication app(uiWorkers);
+	// The chosen number of general threads: the job manager adds one physics and one file thread to the first one.
+	BenchApplication app(uiWorkers + 2, 1);
 	app.GetJobManager().Start();
 	{
 		World world(&app);

@@ -10,25 +10,16 @@
 #include "core/ecs/systems/physics/PhysicsBody.h"
 #include "core/ecs/systems/physics/PhysicsSystem.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 namespace
 {
-class FixedTimer : public GameTimer
-{
-public:
-	FixedTimer() { m_uiElapsedTicks = GetTicksPerSecond() / 60; }
-	const TimeOfDay* GetTimeOfDay() override { return &m_TimeOfDay; }
-	void Tick(const StepCallback& callback) override { callback(); }
-};
-
-class BenchApplication : public Application
-{
-public:
-	~BenchApplication() override { GetWorldManager().Clear(); }
-};
+using tes::bench::BenchApplication;
+using tes::bench::FixedStepTimer;
 
 constexpr uint32_t kDebris = 500;
 
@@ -78,7 +69,7 @@ void BM_PhysicsStep(benchmark::State& state)
 		pPhysicsBody->m_uiStepHeight = i % 2;
 		world.AddEntity(pBody);
 	}
-	FixedTimer timer;
+	FixedStepTimer timer;
 	for (int i = 0; i < 3; ++i)
 	{
 		world.PreTick();

@@ -12,6 +12,8 @@
 #include "core/platform/rendering/RenderContext.h"
 #include "core/resources/VoxModel.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,16 +21,10 @@
 
 namespace
 {
+using tes::bench::FixedStepTimer;
+
 constexpr glm::uvec3 kGrid(256, 32, 256);
 constexpr int kModels = 256;
-
-class FixedTimer : public GameTimer
-{
-public:
-	FixedTimer() { m_uiElapsedTicks = GetTicksPerSecond() / 60; }
-	const TimeOfDay* GetTimeOfDay() override { return &m_TimeOfDay; }
-	void Tick(const StepCallback& callback) override { callback(); }
-};
 
 struct Scene
 {
@@ -73,7 +69,7 @@ struct Scene
 
 	Application m_App;
 	RenderContext m_Render;
-	FixedTimer m_Timer;
+	FixedStepTimer m_Timer;
 	std::vector<Voxel> m_Cells;
 	VoxModel m_Model;
 	std::unique_ptr<World> m_pWorld;

@@ -8,9 +8,6 @@
 #include "core/ecs/Entity.h"
 #include "core/ecs/Transform.h"
 #include "core/ecs/World.h"
-#include "core/ecs/systems/AudioSystem.h"
-#include "core/ecs/systems/chunk/ChunkSystem.h"
-#include "core/ecs/systems/physics/PhysicsSystem.h"
 #include "core/serialization/JsonSerializer.h"
 
 #include <benchmark/benchmark.h>
@@ -124,22 +121,6 @@ WorldFixture& Fixture()
 	static WorldFixture s_Fixture;
 	return s_Fixture;
 }
-
-void TearDown(World& world)
-{
-	for (std::vector<Entity*>* pList : {&world.m_Entities, &world.m_EntitiesToAdd})
-	{
-		for (Entity* pEntity : *pList)
-			delete pEntity;
-		pList->clear();
-	}
-	delete world.m_pChunkSystem;
-	delete world.m_pPhysicsSystem;
-	delete world.m_pAudioSystem;
-	world.m_pChunkSystem = nullptr;
-	world.m_pPhysicsSystem = nullptr;
-	world.m_pAudioSystem = nullptr;
-}
 } // namespace
 
 static void BM_ParseOnly(benchmark::State& state)
@@ -175,7 +156,7 @@ static void BM_WholeLoad(benchmark::State& state)
 		state.PauseTiming();
 		if (world.m_Entities.size() != size_t(s_iEntityCount))
 			state.SkipWithError("wrong entity count");
-		TearDown(world);
+		world.Unload();
 		state.ResumeTiming();
 	}
 	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.m_sText.size()));

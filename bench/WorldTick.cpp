@@ -7,10 +7,15 @@
 #include "core/ecs/Transform.h"
 #include "core/ecs/World.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
 {
+using tes::bench::BenchApplication;
+using tes::bench::FixedStepTimer;
+
 // A script with a little work in each pass, like a simple game behaviour.
 class SpinScript : public BehaviorScript
 {
@@ -27,21 +32,6 @@ public:
 	unsigned m_uiFrames = 0;
 };
 
-class FixedTimer : public GameTimer
-{
-public:
-	FixedTimer() { m_uiElapsedTicks = GetTicksPerSecond() / 60; }
-
-	const TimeOfDay* GetTimeOfDay() override { return &m_TimeOfDay; }
-	void Tick(const StepCallback& callback) override { callback(); }
-};
-
-class BenchApplication : public Application
-{
-public:
-	~BenchApplication() override { GetWorldManager().Clear(); }
-};
-
 void BM_WorldTick(benchmark::State& state)
 {
 	const int iEntityCount = static_cast<int>(state.range(0));
@@ -55,7 +45,7 @@ void BM_WorldTick(benchmark::State& state)
 		pEntity->AddComponent<SpinScript>();
 		pWorld->AddEntity(pEntity);
 	}
-	FixedTimer timer;
+	FixedStepTimer timer;
 	const float fDeltaTime = 1.0f / 60.0f;
 	// Activate, initialize and start everything before measuring steady frames.
 	for (int i = 0; i < 2; ++i)

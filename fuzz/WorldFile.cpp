@@ -7,9 +7,6 @@
 #include "core/ecs/Entity.h"
 #include "core/ecs/Transform.h"
 #include "core/ecs/World.h"
-#include "core/ecs/systems/AudioSystem.h"
-#include "core/ecs/systems/chunk/ChunkSystem.h"
-#include "core/ecs/systems/physics/PhysicsSystem.h"
 #include "core/serialization/JsonSerializer.h"
 
 #include <rapidjson/document.h>
@@ -56,22 +53,6 @@ bool RegisterClasses()
 		.property("Goal", &FuzzComponent::m_pGoal);
 	return true;
 }
-
-void TearDown(World& world)
-{
-	for (std::vector<Entity*>* pList : {&world.m_Entities, &world.m_EntitiesToAdd})
-	{
-		for (Entity* pEntity : *pList)
-			delete pEntity;
-		pList->clear();
-	}
-	delete world.m_pChunkSystem;
-	delete world.m_pPhysicsSystem;
-	delete world.m_pAudioSystem;
-	world.m_pChunkSystem = nullptr;
-	world.m_pPhysicsSystem = nullptr;
-	world.m_pAudioSystem = nullptr;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
@@ -94,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
 		world.PreTick();
 		serializer.ResolveReferences(&world);
 	}
-	TearDown(world);
+	world.Unload();
 	return 0;
 }

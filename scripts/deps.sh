@@ -10,6 +10,7 @@ TES_PACKAGES=(
   librttr-dev rapidjson-dev libglm-dev
   libconcurrentqueue-dev libreaderwriterqueue-dev libstb-dev
   libsdl2-dev
+  libx11-dev
   libvulkan-dev mesa-vulkan-drivers vulkan-validationlayers libshaderc-dev glslang-tools spirv-tools
   libopenal-dev
   libimgui-dev

@@ -44,13 +44,22 @@ void Application::Run()
 	GameTimer* pFrameTimer = m_Platform.m_pFrameTimer;
 	const GameTimer::StepCallback runFrame = [this] { RunFrame(); };
 	while (!m_bQuit.load())
+	{
+		const uint32_t uiFrame = pFrameTimer->m_uiFrameCount;
 		pFrameTimer->Tick(runFrame);
+		if (pFrameTimer->m_uiFrameCount == uiFrame)
+			PumpWhileWaiting();
+	}
 
 	ShutDown();
 }
 
 void Application::StartUp()
 {
+	// 0. The log file first, so that everything start-up says is in it.
+	if (!m_sLogFilePath.empty())
+		m_Logger.OpenLogFile(m_sLogFilePath);
+
 	// 1. File system (its job group exists before the job threads start).
 	m_pFileSystem = new WINFileSystem(this);
 	m_pFileSystem->Initialize();
@@ -88,6 +97,19 @@ void Application::ShutDown()
 	m_pFileSystem = nullptr;
 }
 
+void Application::PumpWhileWaiting()
+{
+	// Between frames the window is still answered (closing it, SIGTERM through the window system's quit
+	// message), at most every few milliseconds so that the wait stays cheap.
+	constexpr auto kPumpPeriod = std::chrono::milliseconds(10);
+	const auto now = std::chrono::steady_clock::now();
+	if (now - m_LastPump < kPumpPeriod)
+		return;
+	m_LastPump = now;
+	if (m_Platform.m_pWindowContext)
+		m_Platform.m_pWindowContext->Poll();
+}
+
 void Application::RunFrame()
 {
 	RenderContext* pRenderContext = m_Platform.m_pRenderContext;
@@ -104,6 +126,7 @@ void Application::RunFrame()
 
 	if (m_Platform.m_pWindowContext)
 		m_Platform.m_pWindowContext->Poll();
+	m_LastPump = std::chrono::steady_clock::now();
 	if (m_Platform.m_pInputContext)
 		m_Platform.m_pInputContext->Update();
 	m_Platform.m_ImguiSystem.Update();

@@ -8,7 +8,8 @@
 // - RunFrame is one frame: world operations, window messages, input, overlay, the game's OnUpdate, finished
 //   jobs, the top world's ticks, at most one fixed step (RunFixedStep), camera data, the world's render only in
 //   frames that ran a fixed step, the game's OnRender and the present. A quit requested during a frame ends the
-//   loop after that frame has finished.
+//   loop after that frame has finished. While no frame is due the window's messages are still pumped (every
+//   10 ms), so closing the window or SIGTERM ends the loop whatever the frame limit.
 // - Contexts that do not exist yet (no render context, window or input) are skipped by the frame.
 // - Everything here runs on the main thread; m_bQuit is the one member shared across threads.
 #include "core/Platform.h"
@@ -21,6 +22,8 @@
 #include "core/threading/JobManager.h"
 
 #include <atomic>
+#include <chrono>
+#include <string>
 
 class FileSystem;
 class World;
@@ -53,6 +56,9 @@ public:
 	PlayerPrefs& GetPlayerPrefs() { return m_PlayerPrefs; }
 
 	bool IsQuitRequested() const { return m_bQuit.load(); }
+
+	// Where Run writes the full log (in the working directory); empty: the log stays in memory and on stderr.
+	std::string m_sLogFilePath;
 	void RequestQuit() { m_bQuit.exchange(true); }
 
 protected:
@@ -76,4 +82,8 @@ protected:
 	PlayerPrefs m_PlayerPrefs;
 	std::atomic<bool> m_bQuit;
 
+private:
+	void PumpWhileWaiting();
+
+	std::chrono::steady_clock::time_point m_LastPump{};
 };

@@ -26,6 +26,8 @@ void BaseSettings::LoadOrCreate()
 			m_pSerializer->WriteClassFile<BaseSettings>(this, m_sFilePath);
 			break;
 		case E_ClassFileRead::CFR_INVALID_UNSAVED:
+			// The run goes on with the defaults in memory; the file stays as it is.
+			ResetToDefaults();
 			if (m_pSerializer->m_pLogger)
 				m_pSerializer->m_pLogger->Log(LL_ERROR, "JsonSerializer",
 					"Left the unreadable class file untouched; changes will not be saved: " + m_sFilePath);

@@ -3,9 +3,10 @@
 //
 // Contract:
 // - Load binds a serializer and a path, then LoadOrCreate: a missing file, or an unreadable one whose copy
-//   was kept as "<path>.bad", is replaced by the defaults (ResetToDefaults, then a write). An unreadable
-//   file whose copy could not be kept is left untouched and this object forgets its path, so a later Save
-//   cannot overwrite it.
+//   was kept as "<path>.bad", is replaced by the defaults (ResetToDefaults, then a write). A file that exists
+//   but cannot be read (permissions, a directory), or an unusable one whose copy could not be kept, is left
+//   untouched: this object takes its defaults in memory and forgets its path, so a later Save cannot
+//   overwrite it.
 // - Save writes the object when it has a path; the dirty flag is cleared by every load and save.
 #include <rttr/type>
 

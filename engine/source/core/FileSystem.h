@@ -3,11 +3,16 @@
 //
 // Contract:
 // - Open returns a handle >= 1 from one process-wide counter (never reused, not even after close), or 0 when
-//   the file cannot be opened. A handle is valid from a successful Open until its Close (or Deinitialize).
+//   the file cannot be opened; errno then tells why (ENOENT: the file is missing). A handle is valid from a
+//   successful Open until its Close (or Deinitialize).
+// - Files are opened for reading only when they are regular files, and opening never blocks (a FIFO or a
+//   device is refused, never waited on).
 // - Failures come back as return values with a message on standard output, never as exceptions.
 // - Opening with FSO_WRITE (without FSO_READ or FSO_APPEND) saves atomically: the data goes to a temporary file
 //   beside the target, which Close flushes, syncs to disk and renames over the target. Until then the target is
 //   untouched; a save that failed anywhere (a short write, the flush, the sync, the rename) leaves it untouched.
+//   The temporary file is created exclusively under a name of its own ("<target>.tmp.<process>.<n>"), never
+//   through a symbolic link; Initialize removes such files that a killed run left in the working directory.
 // - A short write is a failure (FSR_WRITE_INCOMPLETE), never success.
 // - The handle table and the handle counter may be used from any thread; one handle must not be used by two
 //   threads at once (an asynchronous read owns its handle until its completion has run).
@@ -17,6 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 class Application;
 class JobManager;
@@ -28,6 +35,18 @@ enum FSOpenFlags : int
 	FSO_APPEND = 4,
 	FSO_PLUS = 8,
 	FSO_BINARY = 16,
+	// With FSO_WRITE: the save fails (errno EEXIST) when the target exists, so an earlier file is never replaced.
+	FSO_NO_REPLACE = 32,
+	// With FSO_READ: a missing file is not reported (optional files).
+	FSO_OPTIONAL = 64,
+};
+
+enum class E_FileRead
+{
+	FR_OK,
+	FR_MISSING,    // no such file
+	FR_UNREADABLE, // exists but cannot be opened or read (permissions, a directory, a FIFO, an I/O error)
+	FR_TOO_LARGE,  // larger than the caller's limit; nothing was read
 };
 
 enum FSResult : int
@@ -75,7 +94,32 @@ public:
 
 	int GetJobGroupId() const { return m_iJobGroupId; }
 
+	// The one whole-file reader: the file at sPath, at most uiMaxBytes, through this file system's handles.
+	// data is empty unless the result is FR_OK; *pError (when given) receives errno of a failure.
+	// iExtraFlags may add FSO_OPTIONAL.
+	E_FileRead ReadWholeFile(const std::string& sPath, std::vector<uint8_t>& data, size_t uiMaxBytes,
+		int iExtraFlags = 0, int* pError = nullptr);
+	E_FileRead ReadWholeFile(const std::string& sPath, std::string& sText, size_t uiMaxBytes, int iExtraFlags = 0,
+		int* pError = nullptr);
+	// The one atomic save: the whole of pData replaces the file at sPath, or the file is left as it was.
+	// iExtraFlags may add FSO_NO_REPLACE. False on any failure, with errno set.
+	bool SaveWholeFile(const std::string& sPath, const void* pData, size_t uiSize, int iExtraFlags = 0);
+
+	// A file system over the local files for code that has none of its own (tools, tests, class files read
+	// before the application's); it has no job group, so ReadAsync fails. Thread-safe like any other.
+	static FileSystem& GetLocal();
+
+	// Renames a local file without ever replacing an existing target: 0, or the errno (EEXIST when the
+	// target exists), which errno also holds.
+	static int RenameNoReplace(const std::string& sFrom, const std::string& sTo);
+	// The text for errno of a failed open of a file that was asked for with valid flags ("Not a regular file"
+	// for EINVAL, which Open sets for a directory-less non-regular file such as a FIFO).
+	static std::string DescribeOpenError(int iError);
+
 protected:
+	// No job group: ReadAsync is not available.
+	FileSystem() = default;
+
 	// Takes the next handle of the process-wide counter.
 	static int NextHandle() { return ++s_iLastHandle; }
 

@@ -24,16 +24,9 @@
 
 namespace
 {
-[[noreturn]] void StopStartUp(const std::string& sMessage)
+std::string UnsupportedKind(const char* pKind, int iValue)
 {
-	std::fprintf(stderr, "%s; start-up stopped.\n", sMessage.c_str());
-	std::fflush(stderr);
-	std::exit(EXIT_FAILURE);
-}
-
-[[noreturn]] void FatalConfiguration(const char* pKind, int iValue)
-{
-	StopStartUp(std::string("Unsupported ") + pKind + " " + std::to_string(iValue) + " in Settings.tss");
+	return std::string("Unsupported ") + pKind + " " + std::to_string(iValue) + " in Settings.tss";
 }
 
 uint64_t PeriodTicks(Logger& logger, const char* pName, double dSeconds, uint64_t uiTicksPerSecond)
@@ -44,6 +37,21 @@ uint64_t PeriodTicks(Logger& logger, const char* pName, double dSeconds, uint64_
 	logger.Log(LL_WARNING, "Platform",
 			   std::string(pName) + " " + std::to_string(dSeconds) + " is shorter than one timer tick; using one tick");
 	return 1;
+}
+
+// A period from the settings kept within what a frame or step can sensibly take; a change is logged.
+double ClampPeriod(Logger& logger, const char* pName, double dSeconds, double dMin, double dMax)
+{
+	// Written so that NaN fails the first test and takes the minimum.
+	const double dClamped = dSeconds >= dMin ? std::min(dSeconds, dMax) : dMin;
+	if (!(dClamped == dSeconds))
+	{
+		char szText[160];
+		std::snprintf(szText, sizeof(szText), "%s %g is outside %g to %g seconds; using %g", pName, dSeconds, dMin,
+			dMax, dClamped);
+		logger.Log(LL_WARNING, "Platform", szText);
+	}
+	return dClamped;
 }
 
 // Dear ImGui's navigation and editing keys, read from the engine's key codes.
@@ -83,6 +91,24 @@ bool WindowTakesVulkan(WindowContext* pWindowContext, std::string& sDriver)
 }
 } // namespace
 
+void Platform::StopStartUp(const std::string& sMessage)
+{
+	const std::string sLine = sMessage + "; start-up stopped.";
+	Logger* pLogger = m_pApplication ? &m_pApplication->GetLogger() : nullptr;
+	if (pLogger)
+	{
+		pLogger->SetEchoToStandardError(true);
+		pLogger->Log(LL_ERROR, "Platform", sLine);
+		pLogger->CloseLogFile();
+	}
+	else
+		std::fprintf(stderr, "%s\n", sLine.c_str());
+	std::fflush(stdout);
+	std::fflush(stderr);
+	// Without static destructors: worker threads may be running, and nothing is being saved yet.
+	std::_Exit(EXIT_FAILURE);
+}
+
 std::string Platform::NormalizeWorkingDirectory(const std::string& sDirectory)
 {
 	std::string sResult = sDirectory;
@@ -116,13 +142,18 @@ void Platform::Initialize()
 	// 2. Platform kind. The other kinds are refused before anything is built, so a bad file stops start-up
 	// without a half-made window or device behind it.
 	if (ePlatform != PT_WINDOWS)
-		FatalConfiguration("PlatformType", ePlatform);
+		StopStartUp(UnsupportedKind("PlatformType", ePlatform));
 	if (eRender != RA_DIRECTX12 && eRender != RA_OPENGL && eRender != RA_OPENGLES)
-		FatalConfiguration("RenderApiType", eRender);
+		StopStartUp(UnsupportedKind("RenderApiType", eRender));
 	if (eAudio != AA_FMOD)
-		FatalConfiguration("AudioApiType", eAudio);
+		StopStartUp(UnsupportedKind("AudioApiType", eAudio));
 
-	// 2.1 and 2.2: the timers.
+	// 2.1 and 2.2: the timers. A frame limit of minutes would stop the loop from answering the window (and
+	// signals); a fixed step of 0 or of minutes would never render.
+	settings.SetFrameLimit(
+		ClampPeriod(logger, "FrameLimit", settings.GetFrameLimit(), 0.0, Settings::s_dMaxFrameLimit));
+	settings.SetFixedTimeStep(ClampPeriod(logger, "FixedTimeStep", settings.GetFixedTimeStep(),
+		Settings::s_dMinFixedTimeStep, Settings::s_dMaxFixedTimeStep));
 	WINGameTimer* pFrameTimer = new WINGameTimer(m_TimerClock);
 	pFrameTimer->m_bIsFixedTimeStep = false;
 	pFrameTimer->m_uiFrameLimitTicks =

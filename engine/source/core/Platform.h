@@ -5,7 +5,8 @@
 // Contract:
 // - Initialize chooses each implementation from the settings' platform, render and audio kinds; a kind with no
 //   implementation is a fatal configuration error: a message on stderr and the process exits with code 1, before
-//   anything is built. A window that cannot be created stops start-up the same way.
+//   anything is built. A window that cannot be created, or a shader that cannot be loaded or compiled, stops
+//   start-up the same way (StopStartUp).
 // - PT_WINDOWS builds the WINWindowContext ("TessarynWindow"); RA_DIRECTX12 builds the DX12RenderContext with
 //   the DXImContext overlay back end when the window takes a Vulkan surface, else (headless video drivers) it
 //   logs a warning and falls back to the EGLRenderContext; RA_OPENGL and RA_OPENGLES build the EGLRenderContext,
@@ -37,6 +38,10 @@ public:
 
 	virtual void Initialize();
 	virtual void Shutdown();
+
+	// Ends start-up on a fatal error: the message (with "; start-up stopped.") is logged as an error (standard
+	// error and the log file), then the process exits with code 1, without a core dump.
+	[[noreturn]] void StopStartUp(const std::string& sMessage);
 
 	// A current directory in the form the asset paths expect: forward slashes and one trailing slash.
 	static std::string NormalizeWorkingDirectory(const std::string& sDirectory);

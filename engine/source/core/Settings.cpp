@@ -14,6 +14,22 @@ void Settings::SetFrameLimit(double dSeconds)
 	m_dFrameLimit = (std::isfinite(dSeconds) && dSeconds >= 0.0) ? dSeconds : s_dDefaultFrameLimit;
 }
 
+glm::uvec2 Settings::ClampWindowSize(glm::uvec2 requested, glm::uvec2 display)
+{
+	glm::uvec2 size = requested;
+	if (size.x == 0 || size.y == 0 || size.x > s_uiMaxWindowSide || size.y > s_uiMaxWindowSide)
+		size = s_DefaultWindowSize;
+	const glm::uvec2 minimum(s_uiMinWindowWidth, s_uiMinWindowHeight);
+	for (int i = 0; i < 2; ++i)
+	{
+		if (display[i] > 0 && size[i] > display[i])
+			size[i] = display[i];
+		if (size[i] < minimum[i])
+			size[i] = minimum[i];
+	}
+	return size;
+}
+
 void Settings::SetResolutionScale(float fScale)
 {
 	// Written so that NaN fails the first test and falls to the minimum.

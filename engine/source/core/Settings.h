@@ -5,7 +5,8 @@
 // Contract:
 // - The registered properties, by display name, are exactly what the file stores.
 // - SetResolutionScale keeps values in (0.1, 4]: lower values and NaN become 0.1, higher ones 4.
-// - SetFixedTimeStep / SetFrameLimit replace a negative or non-finite period by its default.
+// - SetFixedTimeStep / SetFrameLimit replace a negative or non-finite period by its default. Values past the
+//   s_dMax* / s_dMin* bounds are kept as read; the platform clamps them when it builds the timers, with a warning.
 // - SetFullscreen stores the value and always broadcasts m_OnFullscreenChanged, changed or not.
 #include "core/Delegate.h"
 
@@ -44,6 +45,20 @@ public:
 	static constexpr double s_dDefaultFrameLimit = 0.005;
 	static constexpr float s_fMinResolutionScale = 0.1f;
 	static constexpr float s_fMaxResolutionScale = 4.0f;
+	// Periods a frame or a fixed step can sensibly have; start-up clamps to them with a warning.
+	static constexpr double s_dMaxFrameLimit = 0.25;
+	static constexpr double s_dMinFixedTimeStep = 0.001;
+	static constexpr double s_dMaxFixedTimeStep = 0.25;
+	static constexpr unsigned s_uiMinWindowWidth = 320;
+	static constexpr unsigned s_uiMinWindowHeight = 200;
+	// A side longer than this is not a window size at all (a negative number read as unsigned, a typo).
+	static constexpr unsigned s_uiMaxWindowSide = 16384;
+	static constexpr glm::uvec2 s_DefaultWindowSize = glm::uvec2(1280, 720);
+
+	// The window size to use for a requested one on a display (0 x 0 when unknown): a size with a side of 0
+	// or beyond s_uiMaxWindowSide becomes the default size; then each side is kept between the minimum and
+	// the display.
+	static glm::uvec2 ClampWindowSize(glm::uvec2 requested, glm::uvec2 display);
 
 	Settings() = default;
 	virtual ~Settings() = default;
@@ -66,7 +81,7 @@ public:
 	bool GetFullscreen() const { return m_bFullscreen; }
 	void SetFullscreen(bool bFullscreen);
 
-	glm::uvec2 m_InitialWindowSize = glm::uvec2(1280, 720);
+	glm::uvec2 m_InitialWindowSize = s_DefaultWindowSize;
 	Delegate<void(bool)> m_OnFullscreenChanged;
 	std::string m_sTitle = "Glimmerdax";
 	std::wstring m_AdapterDescription = L"Unknown";

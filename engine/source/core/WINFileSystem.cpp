@@ -5,9 +5,13 @@
 #include <cassert>
 #include <cerrno>
 #include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +37,26 @@ bool IsWritable(int iFlags)
 	return (iFlags & FSO_APPEND) != 0 || ((iFlags & FSO_WRITE) != 0 && (iFlags & FSO_READ) == 0);
 }
 
+constexpr const char* kTempMarker = ".tmp.";
+
+// The process id in a name "<target>.tmp.<pid>.<n>", or 0 when the name has another form.
+long TemporaryOwner(const std::string& sName)
+{
+	const size_t uiMarker = sName.rfind(kTempMarker);
+	if (uiMarker == std::string::npos || uiMarker == 0)
+		return 0;
+	const std::string sRest = sName.substr(uiMarker + std::strlen(kTempMarker));
+	const size_t uiDot = sRest.find('.');
+	if (uiDot == std::string::npos || uiDot == 0 || uiDot + 1 == sRest.size())
+		return 0;
+	for (size_t i = 0; i < sRest.size(); ++i)
+	{
+		if (i != uiDot && (sRest[i] < '0' || sRest[i] > '9'))
+			return 0;
+	}
+	return std::strtol(sRest.substr(0, uiDot).c_str(), nullptr, 10);
+}
+
 // Makes a rename durable; failure here loses nothing that is not already on disk, so it is ignored.
 void SyncParentDirectory(const std::string& sPath)
 {
@@ -47,6 +71,8 @@ void SyncParentDirectory(const std::string& sPath)
 }
 } // namespace
 
+WINFileSystem::WINFileSystem() = default;
+
 WINFileSystem::WINFileSystem(Application* pApplication) : FileSystem(pApplication)
 {
 }
@@ -58,7 +84,8 @@ WINFileSystem::WINFileSystem(JobManager* pJobManager) : FileSystem(pJobManager)
 WINFileSystem::~WINFileSystem()
 {
 	// Queued reads must not outlive the file system; a running one is waited for.
-	m_pJobManager->RemoveJobGroup(m_iJobGroupId);
+	if (m_pJobManager != nullptr)
+		m_pJobManager->RemoveJobGroup(m_iJobGroupId);
 	CloseAll();
 }
 
@@ -85,16 +112,18 @@ FILE* WINFileSystem::OpenTemporary(const char* szPath, const char* szMode, std::
 {
 	struct stat targetStat;
 	const bool bTargetExists = stat(szPath, &targetStat) == 0;
-	if (bTargetExists && S_ISDIR(targetStat.st_mode))
+	if (bTargetExists && !S_ISREG(targetStat.st_mode))
 	{
-		iError = EISDIR;
+		// A directory, FIFO or device in place of the file is never replaced.
+		iError = S_ISDIR(targetStat.st_mode) ? EISDIR : EINVAL;
 		return nullptr;
 	}
 
 	for (int iAttempt = 0; iAttempt < 100; ++iAttempt)
 	{
-		sTempPath = std::string(szPath) + ".tmp." + std::to_string(getpid()) + "." + std::to_string(++s_uiTempCounter);
-		const int iFd = open(sTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+		sTempPath =
+			std::string(szPath) + kTempMarker + std::to_string(getpid()) + "." + std::to_string(++s_uiTempCounter);
+		const int iFd = open(sTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 		if (iFd < 0)
 		{
 			if (errno == EEXIST)
@@ -120,6 +149,38 @@ FILE* WINFileSystem::OpenTemporary(const char* szPath, const char* szMode, std::
 	return nullptr;
 }
 
+FILE* WINFileSystem::OpenExisting(const char* szPath, int iFlags, const char* szMode, int& iError)
+{
+	const bool bAppend = (iFlags & FSO_APPEND) != 0;
+	int iOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+	if (bAppend)
+		iOpenFlags |= ((iFlags & FSO_READ) ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+	else
+		iOpenFlags |= O_RDONLY;
+	const int iFd = open(szPath, iOpenFlags, 0666);
+	if (iFd < 0)
+	{
+		iError = errno;
+		return nullptr;
+	}
+	struct stat info;
+	if (fstat(iFd, &info) != 0 || !S_ISREG(info.st_mode))
+	{
+		iError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+		close(iFd);
+		return nullptr;
+	}
+	// Regular files never block; later reads and writes wait as usual.
+	fcntl(iFd, F_SETFL, fcntl(iFd, F_GETFL) & ~O_NONBLOCK);
+	FILE* pStream = fdopen(iFd, szMode);
+	if (pStream == nullptr)
+	{
+		iError = errno;
+		close(iFd);
+	}
+	return pStream;
+}
+
 int WINFileSystem::Open(const char* szPath, int iFlags)
 {
 	assert(szPath != nullptr);
@@ -135,14 +196,17 @@ int WINFileSystem::Open(const char* szPath, int iFlags)
 	else if (IsAtomicSave(iFlags))
 		pStream = OpenTemporary(szPath, sMode.c_str(), sTempPath, iError);
 	else
-	{
-		pStream = fopen(szPath, sMode.c_str());
-		iError = errno;
-	}
+		pStream = OpenExisting(szPath, iFlags, sMode.c_str(), iError);
 
 	if (pStream == nullptr)
 	{
-		std::printf("Failed to open file with error: %s\n", ErrorText(iError).c_str());
+		const bool bQuiet = iError == ENOENT && (iFlags & FSO_OPTIONAL) != 0;
+		if (!bQuiet)
+		{
+			const std::string sWhy = sMode.empty() ? ErrorText(iError) : DescribeOpenError(iError);
+			std::printf("Failed to open file with error: %s: %s\n", sWhy.c_str(), szPath);
+		}
+		errno = iError;
 		return 0;
 	}
 
@@ -179,14 +243,19 @@ bool WINFileSystem::CloseStream(OpenFile& file)
 		iError = errno;
 	if (std::fclose(file.m_pStream) != 0 && iError == 0)
 		iError = errno;
-	if (iError == 0 && std::rename(file.m_sTempPath.c_str(), file.m_sPath.c_str()) != 0)
+	if (iError == 0 && (file.m_iFlags & FSO_NO_REPLACE) != 0)
+		iError = RenameNoReplace(file.m_sTempPath, file.m_sPath);
+	else if (iError == 0 && std::rename(file.m_sTempPath.c_str(), file.m_sPath.c_str()) != 0)
 		iError = errno;
 
 	if (iError != 0)
 	{
 		// The target keeps its previous contents.
 		unlink(file.m_sTempPath.c_str());
-		std::printf("Failed to save file with error: %s\n", ErrorText(iError).c_str());
+		// An existing target of a no-replace save is the caller's to handle (it takes the next name).
+		if (iError != EEXIST || (file.m_iFlags & FSO_NO_REPLACE) == 0)
+			std::printf("Failed to save file with error: %s: %s\n", ErrorText(iError).c_str(), file.m_sPath.c_str());
+		errno = iError;
 		return false;
 	}
 	SyncParentDirectory(file.m_sPath);
@@ -240,7 +309,7 @@ FSResult WINFileSystem::ReadAsync(FSReadRequest* pRequest)
 	if (pRequest == nullptr || FindOpenFile(pRequest->m_iHandle) == nullptr)
 		return FSR_INVALID_HANDLE;
 
-	JobGroup* pGroup = m_pJobManager->FindJobGroup(m_iJobGroupId);
+	JobGroup* pGroup = m_pJobManager != nullptr ? m_pJobManager->FindJobGroup(m_iJobGroupId) : nullptr;
 	if (pGroup == nullptr)
 	{
 		// The job system has stopped: nothing would ever run the read.
@@ -328,8 +397,31 @@ FSResult WINFileSystem::Seek(int iHandle, int iOffset, int iOrigin, int64_t* pSt
 	return FSR_OK;
 }
 
+int WINFileSystem::RemoveLeftoverTemporaries(const std::string& sDirectory)
+{
+	DIR* pDirectory = opendir(sDirectory.c_str());
+	if (pDirectory == nullptr)
+		return 0;
+	int iRemoved = 0;
+	while (const dirent* pEntry = readdir(pDirectory))
+	{
+		const long lOwner = TemporaryOwner(pEntry->d_name);
+		// Only the saves of a process that is gone: another running instance keeps its own.
+		if (lOwner <= 0 || lOwner == getpid() || kill(pid_t(lOwner), 0) == 0 || errno != ESRCH)
+			continue;
+		const std::string sPath = sDirectory + "/" + pEntry->d_name;
+		struct stat info;
+		if (lstat(sPath.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) &&
+			unlink(sPath.c_str()) == 0)
+			++iRemoved;
+	}
+	closedir(pDirectory);
+	return iRemoved;
+}
+
 void WINFileSystem::Initialize()
 {
+	RemoveLeftoverTemporaries(".");
 	std::printf("Windows file system Initialized\n");
 }
 

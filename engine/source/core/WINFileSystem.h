@@ -7,6 +7,9 @@
 //   FSO_BINARY appends "b"; FSO_PLUS changes nothing; READ+WRITE opens for reading only.
 // - Deinitialize closes every open file (completing pending saves) and forgets every handle, so a later Close
 //   of one of them reports an invalid handle instead of closing a stream twice.
+// - Streams are made over descriptors opened with O_NONBLOCK (cleared once the file is known to be regular),
+//   so a FIFO in place of a file is refused at once. "Failed to open file with error: <why>: <path>" reports a
+//   failed open, except a missing file opened with FSO_OPTIONAL.
 // - The table lock is held only to find, add or remove an entry, never during the stream operation itself.
 #include "core/FileSystem.h"
 
@@ -18,6 +21,8 @@
 class WINFileSystem : public FileSystem
 {
 public:
+	// Without a job manager: ReadAsync fails (see FileSystem::GetLocal).
+	WINFileSystem();
 	explicit WINFileSystem(Application* pApplication);
 	explicit WINFileSystem(JobManager* pJobManager);
 	~WINFileSystem() override;
@@ -35,6 +40,9 @@ public:
 
 	// The mode string Open passes to the C library for the given flags (empty when none fits).
 	static std::string GetOpenMode(int iFlags);
+
+	// Removes the temporary files of saves whose process is gone from sDirectory; the count removed.
+	static int RemoveLeftoverTemporaries(const std::string& sDirectory);
 
 private:
 	struct OpenFile
@@ -54,6 +62,7 @@ private:
 	// Closes the stream and completes or discards its save; false when data may not have reached the file.
 	static bool CloseStream(OpenFile& file);
 	static FILE* OpenTemporary(const char* szPath, const char* szMode, std::string& sTempPath, int& iError);
+	static FILE* OpenExisting(const char* szPath, int iFlags, const char* szMode, int& iError);
 
 	std::mutex m_TableLock;
 	std::unordered_map<int, OpenFile> m_OpenFiles;

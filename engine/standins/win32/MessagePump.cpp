@@ -138,10 +138,18 @@ bool PeekMessage(MSG* pMsg, HWND, UINT, UINT, UINT uiRemove)
 	if (pMsg == nullptr)
 		return false;
 	auto& queue = Queue();
-	if (queue.empty() && SDL_WasInit(SDL_INIT_EVENTS))
+	static bool s_bToldDisplayLost = false;
+	if (IsDisplayLost())
+	{
+		// The display went away: nothing more comes from it, and the program quits as if asked to.
+		if (!s_bToldDisplayLost)
+			Post(nullptr, WM_QUIT, 0, 0);
+		s_bToldDisplayLost = true;
+	}
+	else if (queue.empty() && SDL_WasInit(SDL_INIT_EVENTS))
 	{
 		SDL_Event event;
-		while (queue.empty() && SDL_PollEvent(&event))
+		while (queue.empty() && !IsDisplayLost() && SDL_PollEvent(&event))
 			TranslateEvent(event);
 	}
 	if (queue.empty())

@@ -22,4 +22,7 @@ RECT FrameOf(uint32_t uiStyle);
 HWND FindWindowBySdlId(uint32_t uiId);
 // The first live window, or null.
 HWND FirstWindow();
+// True from the moment the connection to the X server broke: the pump then reads no more events and posts
+// one WM_QUIT.
+bool IsDisplayLost();
 } // namespace w32

@@ -1,6 +1,10 @@
 #include "win32/NativeWindow.h"
 
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -28,6 +32,33 @@ bool IsLive(HWND hWnd)
 			return true;
 	}
 	return false;
+}
+
+std::atomic<bool> s_bDisplayLost{false};
+
+// Xlib's defaults end the process when the connection to the X server breaks. Returning instead leaves the
+// display dead (later calls do nothing) and the message pump turns the loss into WM_QUIT, so the program
+// shuts down as after any quit.
+void OnDisplayLost(Display*, void*)
+{
+	s_bDisplayLost.store(true);
+}
+
+void WatchDisplay(SDL_Window* pWindow)
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (SDL_GetWindowWMInfo(pWindow, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display != nullptr)
+	{
+		// Xlib's own handler exits too; this one only tells and lets the exit handler above run.
+		XSetIOErrorHandler([](Display*) {
+			static std::atomic<bool> s_bTold{false};
+			if (!s_bTold.exchange(true))
+				OutputDebugStringA("The connection to the X server was lost; shutting down\n");
+			return 0;
+		});
+		XSetIOErrorExitHandler(info.info.x11.display, &OnDisplayLost, nullptr);
+	}
 }
 
 bool HasFrame(uint32_t uiStyle) { return (uiStyle & (WS_CAPTION | WS_THICKFRAME)) != 0; }
@@ -128,6 +159,7 @@ HWND CreateWindowEx(uint32_t, const char* pClassName, const char* pTitle, uint32
 		OutputDebugStringA((std::string("SDL window creation failed: ") + SDL_GetError() + "\n").c_str());
 		return nullptr;
 	}
+	WatchDisplay(pWindow->pWindow);
 	ApplyStyle(*pWindow);
 	HWND hWnd = pWindow.get();
 	Windows().push_back(std::move(pWindow));
@@ -308,9 +340,17 @@ bool GetMonitorInfo(HMONITOR hMonitor, MONITORINFO* pInfo)
 	return true;
 }
 
+bool IsDisplayLost()
+{
+	return s_bDisplayLost.load();
+}
+
 int GetSystemMetrics(int iIndex)
 {
 	SDL_Rect bounds{0, 0, 0, 0};
+	// The display is known once video is up; a window may not exist yet (sizes are checked before one is made).
+	if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+		return 0;
 	if (SDL_GetDisplayBounds(0, &bounds) != 0)
 		return 0;
 	if (iIndex == SM_CXSCREEN)

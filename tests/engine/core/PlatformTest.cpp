@@ -40,7 +40,9 @@ TEST_F(PlatformFixture, DefaultSettingsGiveTheDefaultPeriods)
 }
 
 // One application at a time: the player preferences are a single instance.
-TEST(Platform, ZeroAndBadPeriodsNeverGiveAZeroFixedStep)
+// Periods that make no sense for a frame or a step are clamped, each with a warning: a fixed step of 0 or of
+// minutes would never render, a frame limit of minutes would stop the loop answering the window.
+TEST(Platform, PeriodsAreClampedToWhatAFrameCanTake)
 {
 	CallLog callLog;
 	const auto clock = MakeFakeClock(std::make_shared<FakeClockState>());
@@ -54,9 +56,11 @@ TEST(Platform, ZeroAndBadPeriodsNeverGiveAZeroFixedStep)
 	};
 	const Case cases[] = {
 		{0.0, 1.0 / 60.0, 0, 166666, 0}, // frame limit 0: every frame-timer Tick runs a frame
-		{0.005, 0.0, 50000, 1, 1},
-		{-1.0, 1e-9, 0, 1, 1},
-		{std::nan(""), std::nan(""), 0, 1, 1},
+		{0.005, 0.0, 50000, 10000, 1},
+		{-1.0, 1e-9, 0, 10000, 2},
+		{std::nan(""), std::nan(""), 0, 10000, 2},
+		{1000.0, 1000.0, 2500000, 2500000, 2},
+		{0.25, 0.25, 2500000, 2500000, 0},
 	};
 	for (const Case& c : cases)
 	{

@@ -94,8 +94,9 @@ TEST(GameHarness, ScriptedInputReachesEachPlayersBindingsOnItsFrame)
 	std::vector<int> fired[2];
 	for (int iPlayer = 0; iPlayer < 2; ++iPlayer)
 	{
-		pInput->m_PlayerControllers[iPlayer].BindAction("Default", "Fire", BS_PRESSED,
-			[&game, &fired, iPlayer] { fired[iPlayer].push_back(game.GetFrame()); }, &game.App().GetWorldManager());
+		pInput->m_PlayerControllers[iPlayer].BindAction(
+			"Default", "Fire", BS_PRESSED, [&game, &fired, iPlayer] { fired[iPlayer].push_back(game.GetFrame()); },
+			&game.App().GetWorldManager());
 	}
 	const int iStart = game.GetFrame();
 	game.m_Input.Press(iStart + 3, 0, IC_P, 2).Press(iStart + 6, 1, IC_PAD_A);

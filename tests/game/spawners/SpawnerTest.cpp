@@ -115,3 +115,17 @@ TEST(Spawner, RespawnLimitsAreMadeConsistentOnceTheFileIsRead)
 	EXPECT_FLOAT_EQ(pSpawner->GetRespawnTimeMin(), 8.0f);
 	EXPECT_FLOAT_EQ(pSpawner->GetRespawnTimeMax(), 10.0f);
 }
+
+TEST(Spawner, ASpawnerStartingDisabledSaysSoToEarlyAndLateListenersAndNeverSpawns)
+{
+	GameHarness game;
+	MonsterScene scene(game, MonsterScene::PlayersAt({120.0f, 0.0f, 120.0f}, {124.0f, 0.0f, 124.0f}));
+	Spawner* pSpawner = AddSpawner(scene, SpawnerType::Normal);
+	int iHeard = 0;
+	pSpawner->m_OnInactive.Subscribe(&iHeard, [&](Spawner*) { ++iHeard; });
+	pSpawner->GetOwner()->SetEnabled(false);
+	game.RunFrames(30);
+	EXPECT_EQ(iHeard, 1);
+	EXPECT_TRUE(pSpawner->StartedInactive()) << "a manager that subscribes later can still ask";
+	EXPECT_TRUE(pSpawner->m_AliveMonsters.empty());
+}

@@ -16,56 +16,22 @@
 #include "core/platform/rendering/dx12/DXRenderPass.h"
 #include "core/platform/rendering/dx12/objects/DXView.h"
 #include "d3d12/D3D12.h"
+#include "d3d12/TextureReadBack.h"
 
 namespace rendertest {
 
-// Copies a texture (resting in uiState) to the CPU as tightly packed rows of 4-byte texels.
+using d3d12::test::Texel;
+
+// Copies a texture (resting in uiState) to the CPU as tightly packed rows of 4-byte texels, on the given engine.
 inline std::vector<uint8_t> ReadTexture( d3d12::Device* pDevice, DXCommandEngine* pEngine, d3d12::Resource* pTexture, uint32_t uiState ) {
-	using namespace d3d12;
-	const D3D12_RESOURCE_DESC& desc = pTexture->GetDesc();
-	D3D12_PLACED_SUBRESOURCE_FOOTPRINT footprint;
-	uint64_t uiRowSize = 0, uiTotal = 0;
-	pDevice->GetCopyableFootprints( &desc, 0, 1, 0, &footprint, nullptr, &uiRowSize, &uiTotal );
-	D3D12_HEAP_PROPERTIES heap;
-	heap.Type = D3D12_HEAP_TYPE_READBACK;
-	D3D12_RESOURCE_DESC bufferDesc;
-	bufferDesc.Dimension = D3D12_RESOURCE_DIMENSION_BUFFER;
-	bufferDesc.Width = uiTotal;
-	bufferDesc.Layout = D3D12_TEXTURE_LAYOUT_ROW_MAJOR;
-	Ref<Resource> readback;
-	EXPECT_EQ( pDevice->CreateCommittedResource( &heap, D3D12_HEAP_FLAG_NONE, &bufferDesc, D3D12_RESOURCE_STATE_COPY_DEST, nullptr, &readback ), S_OK );
+	d3d12::test::TextureReadBack readBack( pDevice, pTexture );
 	if ( pEngine->m_uiFenceValue != 0 ) pEngine->WaitAndRewind();
 	pEngine->Reset();
 	pEngine->Begin();
-	D3D12_RESOURCE_BARRIER barrier;
-	barrier.Transition.pResource = pTexture;
-	barrier.Transition.StateBefore = uiState;
-	barrier.Transition.StateAfter = D3D12_RESOURCE_STATE_COPY_SOURCE;
-	pEngine->m_pCommandList->ResourceBarrier( 1, &barrier );
-	D3D12_TEXTURE_COPY_LOCATION dst;
-	dst.pResource = readback.Get();
-	dst.Type = D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT;
-	dst.PlacedFootprint = footprint;
-	D3D12_TEXTURE_COPY_LOCATION src;
-	src.pResource = pTexture;
-	pEngine->m_pCommandList->CopyTextureRegion( &dst, 0, 0, 0, &src, nullptr );
-	std::swap( barrier.Transition.StateBefore, barrier.Transition.StateAfter );
-	pEngine->m_pCommandList->ResourceBarrier( 1, &barrier );
+	readBack.Record( pEngine->m_pCommandList, uiState );
 	pEngine->Execute();
 	pEngine->WaitAndRewind();
-	void* pData = nullptr;
-	EXPECT_EQ( readback->Map( 0, nullptr, &pData ), S_OK );
-	std::vector<uint8_t> texels( uiRowSize * desc.Height );
-	for ( uint32_t y = 0; y < desc.Height; ++y ) {
-		std::memcpy( texels.data() + y * uiRowSize, static_cast<uint8_t*>( pData ) + footprint.Offset + y * footprint.Footprint.RowPitch, uiRowSize );
-	}
-	return texels;
-}
-
-inline uint32_t Texel( const std::vector<uint8_t>& texels, uint32_t uiWidth, uint32_t x, uint32_t y ) {
-	uint32_t uiValue = 0;
-	std::memcpy( &uiValue, texels.data() + ( size_t( y ) * uiWidth + x ) * 4, 4 );
-	return uiValue;
+	return readBack.Rows();
 }
 
 inline float TexelFloat( const std::vector<uint8_t>& texels, uint32_t uiWidth, uint32_t x, uint32_t y ) {

@@ -12,21 +12,36 @@ bool* PadButton(dxtk::GamePadState& pad, int iCode)
 {
 	switch (iCode)
 	{
-	case IC_PAD_Y: return &pad.buttons.y;
-	case IC_PAD_B: return &pad.buttons.b;
-	case IC_PAD_A: return &pad.buttons.a;
-	case IC_PAD_X: return &pad.buttons.x;
-	case IC_PAD_DPAD_UP: return &pad.dpad.up;
-	case IC_PAD_DPAD_RIGHT: return &pad.dpad.right;
-	case IC_PAD_DPAD_DOWN: return &pad.dpad.down;
-	case IC_PAD_DPAD_LEFT: return &pad.dpad.left;
-	case IC_PAD_RIGHT_STICK: return &pad.buttons.rightStick;
-	case IC_PAD_RIGHT_SHOULDER: return &pad.buttons.rightShoulder;
-	case IC_PAD_LEFT_STICK: return &pad.buttons.leftStick;
-	case IC_PAD_LEFT_SHOULDER: return &pad.buttons.leftShoulder;
-	case IC_PAD_START: return &pad.buttons.start;
-	case IC_PAD_BACK: return &pad.buttons.back;
-	default: return nullptr;
+	case IC_PAD_Y:
+		return &pad.buttons.y;
+	case IC_PAD_B:
+		return &pad.buttons.b;
+	case IC_PAD_A:
+		return &pad.buttons.a;
+	case IC_PAD_X:
+		return &pad.buttons.x;
+	case IC_PAD_DPAD_UP:
+		return &pad.dpad.up;
+	case IC_PAD_DPAD_RIGHT:
+		return &pad.dpad.right;
+	case IC_PAD_DPAD_DOWN:
+		return &pad.dpad.down;
+	case IC_PAD_DPAD_LEFT:
+		return &pad.dpad.left;
+	case IC_PAD_RIGHT_STICK:
+		return &pad.buttons.rightStick;
+	case IC_PAD_RIGHT_SHOULDER:
+		return &pad.buttons.rightShoulder;
+	case IC_PAD_LEFT_STICK:
+		return &pad.buttons.leftStick;
+	case IC_PAD_LEFT_SHOULDER:
+		return &pad.buttons.leftShoulder;
+	case IC_PAD_START:
+		return &pad.buttons.start;
+	case IC_PAD_BACK:
+		return &pad.buttons.back;
+	default:
+		return nullptr;
 	}
 }
 
@@ -34,15 +49,22 @@ float* PadAxis(dxtk::GamePadState& pad, int iCode)
 {
 	switch (iCode)
 	{
-	case IC_PAD_RIGHT_X: return &pad.thumbSticks.rightX;
-	case IC_PAD_RIGHT_Y: return &pad.thumbSticks.rightY;
-	case IC_PAD_LEFT_X: return &pad.thumbSticks.leftX;
-	case IC_PAD_LEFT_Y: return &pad.thumbSticks.leftY;
+	case IC_PAD_RIGHT_X:
+		return &pad.thumbSticks.rightX;
+	case IC_PAD_RIGHT_Y:
+		return &pad.thumbSticks.rightY;
+	case IC_PAD_LEFT_X:
+		return &pad.thumbSticks.leftX;
+	case IC_PAD_LEFT_Y:
+		return &pad.thumbSticks.leftY;
 	case IC_PAD_RIGHT_TRIGGER:
-	case IC_PAD_RIGHT_TRIGGER_AXIS: return &pad.triggers.right;
+	case IC_PAD_RIGHT_TRIGGER_AXIS:
+		return &pad.triggers.right;
 	case IC_PAD_LEFT_TRIGGER:
-	case IC_PAD_LEFT_TRIGGER_AXIS: return &pad.triggers.left;
-	default: return nullptr;
+	case IC_PAD_LEFT_TRIGGER_AXIS:
+		return &pad.triggers.left;
+	default:
+		return nullptr;
 	}
 }
 
@@ -50,12 +72,18 @@ bool* MouseButton(dxtk::MouseState& mouse, int iCode)
 {
 	switch (iCode)
 	{
-	case IC_MOUSE_LEFT: return &mouse.leftButton;
-	case IC_MOUSE_MIDDLE: return &mouse.middleButton;
-	case IC_MOUSE_RIGHT: return &mouse.rightButton;
-	case IC_MOUSE_X1: return &mouse.xButton1;
-	case IC_MOUSE_X2: return &mouse.xButton2;
-	default: return nullptr;
+	case IC_MOUSE_LEFT:
+		return &mouse.leftButton;
+	case IC_MOUSE_MIDDLE:
+		return &mouse.middleButton;
+	case IC_MOUSE_RIGHT:
+		return &mouse.rightButton;
+	case IC_MOUSE_X1:
+		return &mouse.xButton1;
+	case IC_MOUSE_X2:
+		return &mouse.xButton2;
+	default:
+		return nullptr;
 	}
 }
 
@@ -63,17 +91,27 @@ int* MouseAxis(dxtk::MouseState& mouse, int iCode)
 {
 	switch (iCode)
 	{
-	case IC_MOUSE_X: return &mouse.x;
-	case IC_MOUSE_Y: return &mouse.y;
-	case IC_MOUSE_WHEEL: return &mouse.scrollWheelValue;
-	default: return nullptr;
+	case IC_MOUSE_X:
+		return &mouse.x;
+	case IC_MOUSE_Y:
+		return &mouse.y;
+	case IC_MOUSE_WHEEL:
+		return &mouse.scrollWheelValue;
+	default:
+		return nullptr;
 	}
 }
 } // namespace
 
-ScriptedInput& ScriptedInput::Down(int iFrame, int iPlayer, int iCode) { return Add(iFrame, iPlayer, iCode, 1.0f, true); }
+ScriptedInput& ScriptedInput::Down(int iFrame, int iPlayer, int iCode)
+{
+	return Add(iFrame, iPlayer, iCode, 1.0f, true);
+}
 
-ScriptedInput& ScriptedInput::Up(int iFrame, int iPlayer, int iCode) { return Add(iFrame, iPlayer, iCode, 0.0f, true); }
+ScriptedInput& ScriptedInput::Up(int iFrame, int iPlayer, int iCode)
+{
+	return Add(iFrame, iPlayer, iCode, 0.0f, true);
+}
 
 ScriptedInput& ScriptedInput::Axis(int iFrame, int iPlayer, int iCode, float fValue)
 {

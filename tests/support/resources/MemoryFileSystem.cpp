@@ -1,6 +1,7 @@
 #include "resources/MemoryFileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace tes::test
@@ -8,8 +9,16 @@ namespace tes::test
 int MemoryFileSystem::Open(const char* szPath, int iFlags)
 {
 	m_OpenedPaths.emplace_back(szPath);
-	if (!(iFlags & FSO_READ) || m_Files.find(szPath) == m_Files.end())
+	if (!(iFlags & FSO_READ))
+	{
+		errno = EROFS;
 		return 0;
+	}
+	if (m_Files.find(szPath) == m_Files.end())
+	{
+		errno = ENOENT;
+		return 0;
+	}
 	m_Open[++m_iLastHandle] = OpenFile{szPath, 0};
 	return m_iLastHandle;
 }

@@ -111,7 +111,8 @@ void World::Initialize()
 
 void World::Unload()
 {
-	m_pApplication->GetJobManager().RemoveJobGroup(m_iJobGroupId);
+	if (JobManager* pJobManager = GetJobManager())
+		pJobManager->RemoveJobGroup(m_iJobGroupId);
 
 	for (size_t i = 0; i < m_Entities.size(); ++i)
 		m_Entities[i]->Destroy();

@@ -7,8 +7,9 @@
 // - Each pass (PreTick, Tick, FixedTick, PostFixedTick, PostTick) calls every active entity, then every system
 //   in m_Systems, then the render system.
 // - Initialize runs once, when the world manager first puts the world on its stack: job group, default systems
-//   (unless a loaded file made them), main camera, system initialization. Unload deletes entities and systems;
-//   the destructor frees only the world's own lists.
+//   (unless a loaded file made them), main camera, system initialization. Unload deletes entities and systems,
+//   also those of a world that was only loaded and never initialized, with or without an application (tools,
+//   benchmarks, fuzz targets); the destructor frees only the world's own lists.
 // - Main thread only, except OpenWorldAsync's loader job, which builds a separate, not yet shared world and
 //   leaves every main-thread side effect to its completion.
 #include "core/Delegate.h"

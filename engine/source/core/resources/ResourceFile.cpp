@@ -2,32 +2,13 @@
 
 #include "core/FileSystem.h"
 
-#include <cstdio>
-
 namespace tes::resources
 {
-E_ReadResult ReadWholeFile(FileSystem* pFileSystem, const std::string& sPath, std::vector<uint8_t>& data)
+bool ReadSidecar(FileSystem* pFileSystem, const std::string& sPath, std::vector<uint8_t>& data)
 {
 	data.clear();
-	if (!pFileSystem)
-		return E_ReadResult::RR_NOT_OPENED;
-	const int iHandle = pFileSystem->Open(sPath.c_str(), FSO_READ | FSO_BINARY);
-	if (iHandle == 0)
-		return E_ReadResult::RR_NOT_OPENED;
-
-	// GetSize also rewinds to the start.
-	const int64_t iSize = pFileSystem->GetSize(iHandle);
-	bool bOk = iSize >= 0 && static_cast<uint64_t>(iSize) <= SIZE_MAX;
-	if (bOk && iSize > 0)
-	{
-		data.resize(static_cast<size_t>(iSize));
-		size_t uiRead = 0;
-		bOk = pFileSystem->Read(iHandle, data.data(), 1, data.size(), &uiRead) == FSR_OK && uiRead == data.size();
-	}
-	pFileSystem->Close(iHandle);
-	if (!bOk)
-		data.clear();
-	return bOk ? E_ReadResult::RR_OK : E_ReadResult::RR_UNREADABLE;
+	return pFileSystem != nullptr &&
+		   pFileSystem->ReadWholeFile(sPath, data, s_uiMaxSidecarBytes, FSO_OPTIONAL) == E_FileRead::FR_OK;
 }
 
 namespace

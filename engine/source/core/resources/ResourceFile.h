@@ -1,5 +1,6 @@
 #pragma once
-// Helpers the resources share for their files: whole-file reads and ';'-separated token lists.
+// Helpers the resources share for their files: optional sidecar files and ';'-separated token lists.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,15 +9,12 @@ class FileSystem;
 
 namespace tes::resources
 {
-enum class E_ReadResult
-{
-	RR_OK,
-	RR_NOT_OPENED,
-	RR_UNREADABLE,
-};
+// Sidecar files (".cfg") are small; a larger one is refused.
+constexpr size_t s_uiMaxSidecarBytes = size_t(1) << 20;
 
-// Reads the whole file at sPath (binary); data is empty unless the result is RR_OK.
-E_ReadResult ReadWholeFile(FileSystem* pFileSystem, const std::string& sPath, std::vector<uint8_t>& data);
+// Reads the optional sidecar sPath whole through the file system; false (data empty) when there is no file
+// system or no readable file. An absent sidecar is not reported.
+bool ReadSidecar(FileSystem* pFileSystem, const std::string& sPath, std::vector<uint8_t>& data);
 
 // Splits data at each ';' into tokens trimmed of white space; a final token without ';' is dropped.
 // Stops after uiMaxTokens tokens.

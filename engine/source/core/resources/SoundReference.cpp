@@ -46,7 +46,7 @@ void FMODSoundReference::Unload()
 void FMODSoundReference::ReadLoopPoints(const std::string& sPath)
 {
 	std::vector<uint8_t> data;
-	if (tes::resources::ReadWholeFile(m_pFileSystem, sPath + ".cfg", data) != tes::resources::E_ReadResult::RR_OK)
+	if (!tes::resources::ReadSidecar(m_pFileSystem, sPath + ".cfg", data))
 		return;
 	// A token that is not a number leaves its loop point as it was.
 	const std::vector<std::string> tokens = tes::resources::SplitTokens(data, 2);

@@ -224,7 +224,7 @@ bool VoxModel::Load(const std::string& sPath)
 	const int iHandle = m_pFileSystem ? m_pFileSystem->Open(sPath.c_str(), FSO_READ | FSO_BINARY) : 0;
 	if (iHandle == 0)
 	{
-		std::printf("Failed to vox file");
+		std::printf("Failed to vox file\n");
 		return false;
 	}
 	tes::resources::VoxFileSource source(m_pFileSystem, iHandle);
@@ -467,7 +467,7 @@ void VoxModel::LoadFrameSounds(const std::string& sPath)
 	if (m_Frames.empty() || !m_pResourceManager)
 		return;
 	std::vector<uint8_t> data;
-	if (tes::resources::ReadWholeFile(m_pFileSystem, sPath + ".cfg", data) != tes::resources::E_ReadResult::RR_OK)
+	if (!tes::resources::ReadSidecar(m_pFileSystem, sPath + ".cfg", data))
 		return;
 	m_bHasFrameSounds = true;
 	const std::vector<std::string> tokens = tes::resources::SplitTokens(data, m_Frames.size());

@@ -2,13 +2,15 @@
 
 #include "core/Logger.h"
 #include "core/reflection/VClass.h"
-#include "core/serialization/ClassFileIO.h"
+#include "core/FileSystem.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace tes::serialization
 {
@@ -25,27 +27,28 @@ void JsonSerializer::LogError(const std::string& sMessage)
 		m_pLogger->Log(LL_ERROR, "JsonSerializer", sMessage);
 }
 
+FileSystem& JsonSerializer::GetFiles() const
+{
+	return m_pFileSystem ? *m_pFileSystem : FileSystem::GetLocal();
+}
+
 E_ClassFileRead JsonSerializer::LoadClassFileInstance(rttr::instance object, const std::string& sPath)
 {
-	using namespace tes::serialization;
 	std::string sText;
-	switch (ReadWholeFile(sPath, sText, s_uiMaxClassFileBytes))
+	int iError = 0;
+	switch (GetFiles().ReadWholeFile(sPath, sText, s_uiMaxClassFileBytes, FSO_OPTIONAL, &iError))
 	{
-	case ReadResult::CannotOpen:
+	case E_FileRead::FR_MISSING:
 		return E_ClassFileRead::CFR_MISSING;
-	case ReadResult::ReadFailed:
-		LogError("Failed to read class file: " + sPath);
+	case E_FileRead::FR_UNREADABLE:
+		// It exists: it may hold what the player chose, so it is never written over.
+		LogError("Failed to read class file: " + sPath + " (" + FileSystem::DescribeOpenError(iError) + ")");
 		return E_ClassFileRead::CFR_INVALID_UNSAVED;
-	case ReadResult::TooLarge:
+	case E_FileRead::FR_TOO_LARGE:
 		LogError("Class file is too large: " + sPath);
 		// Too large to copy in memory: move it aside whole instead.
-		if (std::rename(sPath.c_str(), (sPath + ".bad").c_str()) == 0)
-		{
-			LogError("Kept the unreadable class file as: " + sPath + ".bad");
-			return E_ClassFileRead::CFR_INVALID_KEPT;
-		}
-		return E_ClassFileRead::CFR_INVALID_UNSAVED;
-	case ReadResult::Ok:
+		return MoveBadFileAside(sPath);
+	case E_FileRead::FR_OK:
 		break;
 	}
 
@@ -75,15 +78,43 @@ bool JsonSerializer::ApplyClassTextInstance(rttr::instance object, const std::st
 	return ApplyClassDocumentInstance(object, document);
 }
 
+std::string JsonSerializer::BadCopyPath(const std::string& sPath, unsigned uiNumber)
+{
+	return uiNumber <= 1 ? sPath + ".bad" : sPath + "." + std::to_string(uiNumber) + ".bad";
+}
+
 E_ClassFileRead JsonSerializer::KeepBadFile(const std::string& sPath, const std::string& sText)
 {
-	const std::string sBadPath = sPath + ".bad";
-	if (tes::serialization::WriteFileAtomically(sBadPath, sText))
+	// Every copy is kept: the first free number is taken, an earlier copy is never replaced.
+	for (unsigned uiNumber = 1; uiNumber <= s_uiMaxBadCopies; ++uiNumber)
 	{
-		LogError("Kept the unreadable class file as: " + sBadPath);
-		return E_ClassFileRead::CFR_INVALID_KEPT;
+		const std::string sBadPath = BadCopyPath(sPath, uiNumber);
+		if (GetFiles().SaveWholeFile(sBadPath, sText.data(), sText.size(), FSO_NO_REPLACE))
+		{
+			LogError("Kept the unreadable class file as: " + sBadPath);
+			return E_ClassFileRead::CFR_INVALID_KEPT;
+		}
+		if (errno != EEXIST)
+			break;
 	}
-	LogError("Failed to keep a copy of the unreadable class file: " + sBadPath);
+	LogError("Failed to keep a copy of the unreadable class file: " + sPath);
+	return E_ClassFileRead::CFR_INVALID_UNSAVED;
+}
+
+E_ClassFileRead JsonSerializer::MoveBadFileAside(const std::string& sPath)
+{
+	for (unsigned uiNumber = 1; uiNumber <= s_uiMaxBadCopies; ++uiNumber)
+	{
+		const std::string sBadPath = BadCopyPath(sPath, uiNumber);
+		if (FileSystem::RenameNoReplace(sPath, sBadPath) == 0)
+		{
+			LogError("Kept the unreadable class file as: " + sBadPath);
+			return E_ClassFileRead::CFR_INVALID_KEPT;
+		}
+		if (errno != EEXIST)
+			break;
+	}
+	LogError("Failed to keep a copy of the unreadable class file: " + sPath);
 	return E_ClassFileRead::CFR_INVALID_UNSAVED;
 }
 
@@ -151,7 +182,7 @@ bool JsonSerializer::WriteClassFileInstance(rttr::instance object, const std::st
 	if (!object.is_valid())
 		return false;
 	const std::string sText = WriteClassText(object);
-	if (!tes::serialization::WriteFileAtomically(sPath, sText))
+	if (!GetFiles().SaveWholeFile(sPath, sText.data(), sText.size()))
 	{
 		LogError("Failed to write class file: " + sPath);
 		return false;

@@ -8,12 +8,16 @@
 // - LoadClassFile reads a class file into an object. A file that opens but cannot be read, parsed or
 //   applied (not JSON, not an object, no "Type"/"Data" or the wrong kinds, an unknown class, a class the
 //   object is not) is a failure: it is logged under "JsonSerializer", applies nothing, and a copy of the
-//   file is kept as "<path>.bad" before the caller may replace it with defaults.
+//   file is kept as "<path>.bad" (then "<path>.2.bad", "<path>.3.bad", ...: no copy is ever replaced)
+//   before the caller may replace it with defaults. A file that exists but cannot be read (permissions,
+//   a directory, a FIFO) is logged and reported as CFR_INVALID_UNSAVED: only a missing file is "missing".
+// - Files go through m_pFileSystem, or FileSystem::GetLocal() when it is null.
 // - ReadClassFile returns false exactly when the caller should write its defaults to the path: the file is
 //   missing, or it was unusable and its copy is kept. It returns true when the file was applied, and also
 //   when it was unusable and no copy could be kept (the file must then not be overwritten).
 // - WriteClassFile replaces the file atomically; true only when the whole text reached the disk.
-// - Values that do not fit their property leave it unchanged, silently (see JsonSerializerRead.cpp).
+// - Values that do not fit their property leave it unchanged, with a warning naming the key (see
+//   JsonSerializerRead.cpp). A whole number is a valid value for a float or double property.
 // - Entity and component references are recorded as PendingReference in the world being filled
 //   (World::m_PendingReferences; ReferenceHooks may redirect them) and connected by ResolveReferences.
 // - No state is kept between calls. Class files: main thread only. Entities and world files: the thread
@@ -50,6 +54,11 @@ public:
 
 	// Class files larger than this are refused, so a bad file cannot make us allocate without bound.
 	static constexpr size_t s_uiMaxClassFileBytes = size_t(16) << 20;
+	// Copies of unusable class files kept beside one path; past this the file is left untouched instead.
+	static constexpr unsigned s_uiMaxBadCopies = 100;
+
+	// The name of the uiNumber-th copy (from 1) of an unusable class file.
+	static std::string BadCopyPath(const std::string& sPath, unsigned uiNumber);
 
 	JsonSerializer(Settings* pSettings, Logger* pLogger) : m_pSettings(pSettings), m_pLogger(pLogger) {}
 
@@ -157,6 +166,9 @@ private:
 	bool ApplyClassDocumentInstance(rttr::instance object, const rapidjson::Value& root);
 	bool ApplyClassTextInstance(rttr::instance object, const std::string& sText, const std::string& sSource);
 	E_ClassFileRead KeepBadFile(const std::string& sPath, const std::string& sText);
+	E_ClassFileRead MoveBadFileAside(const std::string& sPath);
+	FileSystem& GetFiles() const;
+	void RefuseValue(const rapidjson::Value& json, const rttr::property& property);
 
 	void WriteObject(rapidjson::Value& json, rttr::instance object, Allocator& allocator);
 	void WriteAssociative(rapidjson::Value& json, const rttr::variant& value, Allocator& allocator);

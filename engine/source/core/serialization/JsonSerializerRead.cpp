@@ -10,7 +10,11 @@
 #include "core/serialization/JsonValueKinds.h"
 #include "core/serialization/VColor.h"
 
+#include "core/Logger.h"
+
 #include <glm/vec2.hpp>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <glm/vec3.hpp>
 
 #include <cerrno>
@@ -23,9 +27,23 @@ namespace
 {
 constexpr double s_dMaxFloat = 3.4028234e38;
 
+// A whole number is a valid decimal: "ResolutionScale": 2 is 2.0.
 bool IsFloatNumber(const rapidjson::Value& json)
 {
-	return json.IsDouble() && json.GetDouble() <= s_dMaxFloat && json.GetDouble() >= -s_dMaxFloat;
+	return json.IsNumber() && json.GetDouble() <= s_dMaxFloat && json.GetDouble() >= -s_dMaxFloat;
+}
+
+// The JSON text of a refused value, cut short for the log.
+std::string DescribeJson(const rapidjson::Value& json)
+{
+	rapidjson::StringBuffer buffer;
+	rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+	json.Accept(writer);
+	std::string sText(buffer.GetString(), buffer.GetSize());
+	constexpr size_t kMaxShown = 80;
+	if (sText.size() > kMaxShown)
+		sText = sText.substr(0, kMaxShown) + "...";
+	return sText;
 }
 
 template <typename V>
@@ -175,10 +193,27 @@ void JsonSerializer::ReadProperty(World* pWorld, const rapidjson::Value& json, c
 		ReadContainer(pWorld, object, value, json, property, type, property.get_value(object));
 	else
 		ReadVariant(pWorld, object, value, json, property, type);
+	// References are recorded rather than read, and containers fill their value in place.
+	const bool bReadInPlace = IsContainer(type) || IsReferenceType(type);
 	if (!value.is_valid())
+	{
+		if (!bReadInPlace)
+			RefuseValue(json, property);
 		return;
+	}
 	if (value.get_type() != type || !property.set_value(object, value))
+	{
 		DiscardRead(value);
+		RefuseValue(json, property);
+	}
+}
+
+void JsonSerializer::RefuseValue(const rapidjson::Value& json, const rttr::property& property)
+{
+	if (m_pLogger)
+		m_pLogger->Log(LL_WARNING, "JsonSerializer",
+			"Refused the value " + DescribeJson(json) + " of \"" + property.get_name().to_string() + "\" (" +
+				property.get_type().get_name().to_string() + "); it keeps its value");
 }
 
 void JsonSerializer::ReadObject(World* pWorld, rttr::instance object, const rapidjson::Value& json)
@@ -233,7 +268,7 @@ void JsonSerializer::ReadVariant(World* pWorld, rttr::instance object, rttr::var
 	}
 	else if (type == rttr::type::get<double>())
 	{
-		if (json.IsDouble())
+		if (json.IsNumber())
 			value = json.GetDouble();
 	}
 	else if (type == rttr::type::get<unsigned short>())
@@ -354,7 +389,10 @@ void JsonSerializer::ReadAssociative(World* pWorld, rttr::instance object, rttr:
 	const rapidjson::Value& json, const rttr::property& property, const rttr::type& type, rttr::variant current)
 {
 	if (!json.IsObject())
+	{
+		RefuseValue(json, property);
 		return;
+	}
 	rttr::variant_associative_view view = current.create_associative_view();
 	const rttr::type keyType = view.get_key_type();
 	const rttr::type itemType = view.get_value_type();
@@ -399,7 +437,10 @@ void JsonSerializer::ReadSequential(World* pWorld, rttr::instance object, rttr::
 	const rapidjson::Value& json, const rttr::property& property, const rttr::type& type, rttr::variant current)
 {
 	if (!json.IsArray())
+	{
+		RefuseValue(json, property);
 		return;
+	}
 	rttr::variant_sequential_view view = current.create_sequential_view();
 	view.set_size(json.Size());
 	const rttr::type elementType = view.get_value_type();

@@ -12,12 +12,12 @@
 #include "core/ecs/World.h"
 #include "core/ecs/systems/AudioSystem.h"
 #include "core/ecs/systems/physics/PhysicsSystem.h"
-#include "core/serialization/ClassFileIO.h"
 
 #include <rapidjson/error/en.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -144,43 +144,19 @@ bool JsonSerializer::LoadWorld(World* pWorld, const std::string& sPath)
 		return false;
 
 	std::string sText;
-	if (m_pFileSystem)
+	int iError = 0;
+	switch (GetFiles().ReadWholeFile(sPath, sText, s_uiMaxWorldFileBytes, 0, &iError))
 	{
-		const int iHandle = m_pFileSystem->Open(sPath.c_str(), FSO_READ | FSO_BINARY);
-		if (iHandle == 0)
-			return false;
-		const int64_t iSize = m_pFileSystem->GetSize(iHandle);
-		bool bRead = iSize >= 0 && uint64_t(iSize) <= s_uiMaxWorldFileBytes;
-		if (!bRead)
-			LogError("World file is too large or has no size: " + sPath);
-		else
-		{
-			sText.resize(size_t(iSize));
-			size_t uiRead = 0;
-			bRead = sText.empty() ||
-				(m_pFileSystem->Read(iHandle, sText.data(), 1, sText.size(), &uiRead) == FSR_OK && uiRead == sText.size());
-			if (!bRead)
-				LogError("Failed to read world file: " + sPath);
-		}
-		m_pFileSystem->Close(iHandle);
-		if (!bRead)
-			return false;
-	}
-	else
-	{
-		switch (tes::serialization::ReadWholeFile(sPath, sText, s_uiMaxWorldFileBytes))
-		{
-		case tes::serialization::ReadResult::CannotOpen:
-			return false;
-		case tes::serialization::ReadResult::ReadFailed:
-			LogError("Failed to read world file: " + sPath);
-			return false;
-		case tes::serialization::ReadResult::TooLarge:
-			LogError("World file is too large or has no size: " + sPath);
-			return false;
-		case tes::serialization::ReadResult::Ok:
-			break;
-		}
+	case E_FileRead::FR_MISSING:
+		return false;
+	case E_FileRead::FR_UNREADABLE:
+		LogError("Failed to read world file: " + sPath + " (" + FileSystem::DescribeOpenError(iError) + ")");
+		return false;
+	case E_FileRead::FR_TOO_LARGE:
+		LogError("World file is too large or has no size: " + sPath);
+		return false;
+	case E_FileRead::FR_OK:
+		break;
 	}
 
 	// The iterative parser keeps deeply nested input off the call stack.

@@ -2,12 +2,17 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <set>
 #include <thread>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -20,7 +25,8 @@ TEST_F(FileSystemTest, HandlesCountFromOneAndAFailedOpenTakesNoNumber)
 
 	CaptureStdout();
 	EXPECT_EQ(m_FileSystem.Open(PathOf("missing.txt").c_str(), FSO_READ), 0);
-	EXPECT_EQ(GetCapturedStdout(), "Failed to open file with error: No such file or directory\n");
+	EXPECT_EQ(GetCapturedStdout(),
+		"Failed to open file with error: No such file or directory: " + PathOf("missing.txt") + "\n");
 
 	EXPECT_EQ(m_FileSystem.Open(sPath.c_str(), FSO_READ), 2);
 	EXPECT_EQ(m_FileSystem.Open(sPath.c_str(), FSO_READ | FSO_BINARY), 3);
@@ -99,23 +105,39 @@ TEST_F(FileSystemTest, OpenModeFollowsTheFlags)
 		EXPECT_EQ(WINFileSystem::GetOpenMode(iFlags), szMode) << "flags " << iFlags;
 }
 
-TEST_F(FileSystemTest, OpenFailuresPrintTheSystemText)
+TEST_F(FileSystemTest, OpenFailuresPrintTheSystemTextAndThePath)
 {
 	const std::string sPath = MakeFile("a.txt", "abc");
-	const std::pair<std::function<int()>, const char*> cases[] = {
-		{[&] { return m_FileSystem.Open(sPath.c_str(), FSO_APPEND); }, "Invalid argument"},
-		{[&] { return m_FileSystem.Open(sPath.c_str(), FSO_BINARY); }, "Invalid argument"},
-		{[&] { return m_FileSystem.Open(PathOf("no/such/dir.txt").c_str(), FSO_WRITE); }, "No such file or directory"},
-		{[&] { return m_FileSystem.Open(m_Directory.c_str(), FSO_WRITE); }, "Is a directory"},
-		{[&] { return m_FileSystem.Open("", FSO_WRITE); }, "No such file or directory"},
-		{[&] { return m_FileSystem.Open("", FSO_READ); }, "No such file or directory"},
+	const std::string sNoDir = PathOf("no/such/dir.txt");
+	const std::string sFifo = PathOf("pipe");
+	ASSERT_EQ(mkfifo(sFifo.c_str(), 0644), 0);
+	struct Case
+	{
+		std::string sPath;
+		int iFlags;
+		const char* szText;
 	};
-	for (const auto& [open, szText] : cases)
+	const Case cases[] = {
+		{sPath, FSO_APPEND, "Invalid argument"},
+		{sPath, FSO_BINARY, "Invalid argument"},
+		{sNoDir, FSO_WRITE, "No such file or directory"},
+		{m_Directory, FSO_WRITE, "Is a directory"},
+		{m_Directory, FSO_READ, "Is a directory"},
+		{"", FSO_WRITE, "No such file or directory"},
+		{"", FSO_READ, "No such file or directory"},
+		// A FIFO is refused at once, never waited on, for reading, appending and saving alike.
+		{sFifo, FSO_READ, "Not a regular file"},
+		{sFifo, FSO_READ | FSO_APPEND, "Not a regular file"},
+		{sFifo, FSO_WRITE, "Not a regular file"},
+	};
+	for (const Case& c : cases)
 	{
 		CaptureStdout();
-		EXPECT_EQ(open(), 0);
-		EXPECT_EQ(GetCapturedStdout(), std::string("Failed to open file with error: ") + szText + "\n");
+		EXPECT_EQ(m_FileSystem.Open(c.sPath.c_str(), c.iFlags), 0) << c.sPath;
+		EXPECT_EQ(GetCapturedStdout(),
+			std::string("Failed to open file with error: ") + c.szText + ": " + c.sPath + "\n");
 	}
+	fs::remove(sFifo);
 	EXPECT_EQ(EntryCount(), 1u) << "a failed open leaves no file behind";
 }
 
@@ -237,7 +259,7 @@ TEST_F(FileSystemTest, ShortWriteIsAFailureAndTheSaveIsDiscarded)
 	EXPECT_EQ(eWrite, FSR_WRITE_INCOMPLETE);
 	EXPECT_EQ(sWriteOutput.rfind("Failed to write 65536 bytes\nActual bytes written ", 0), 0u) << sWriteOutput;
 	EXPECT_EQ(eClose, FSR_WRITE_INCOMPLETE);
-	EXPECT_EQ(sCloseOutput, "Failed to save file with error: File too large\n");
+	EXPECT_EQ(sCloseOutput, "Failed to save file with error: File too large: " + sPath + "\n");
 	EXPECT_EQ(Contents(sPath), "good") << "a failed save keeps the previous file";
 	EXPECT_EQ(EntryCount(), 1u) << "and leaves no temporary file";
 }
@@ -306,4 +328,97 @@ TEST_F(FileSystemTest, HandlesStayUniqueAcrossThreads)
 	EXPECT_EQ(unique.size(), static_cast<size_t>(kThreads * kOpens));
 	EXPECT_EQ(*unique.begin(), 1);
 	EXPECT_EQ(*unique.rbegin(), kThreads * kOpens);
+}
+
+// The one whole-file reader: only a missing file is "missing"; everything that exists but cannot be read is
+// unreadable, and nothing blocks (a FIFO with no writer).
+TEST_F(FileSystemTest, WholeFileReaderTellsMissingFromUnreadable)
+{
+	MakeFile("ok.txt", "abc");
+	MakeFile("big.txt", std::string(100, 'x'));
+	ASSERT_EQ(mkfifo(PathOf("pipe").c_str(), 0644), 0);
+	struct Case
+	{
+		std::string sName;
+		E_FileRead eResult;
+		int iError;
+		std::string sData;
+	};
+	const Case cases[] = {
+		{"ok.txt", E_FileRead::FR_OK, 0, "abc"},
+		{"missing.txt", E_FileRead::FR_MISSING, ENOENT, ""},
+		{"", E_FileRead::FR_UNREADABLE, EISDIR, ""}, // the folder itself
+		{"pipe", E_FileRead::FR_UNREADABLE, EINVAL, ""},
+		{"big.txt", E_FileRead::FR_TOO_LARGE, 0, ""},
+	};
+	for (const Case& c : cases)
+	{
+		std::string sData = "left over";
+		int iError = -1;
+		CaptureStdout();
+		EXPECT_EQ(m_FileSystem.ReadWholeFile(PathOf(c.sName), sData, 64, 0, &iError), c.eResult) << c.sName;
+		GetCapturedStdout();
+		EXPECT_EQ(iError, c.iError) << c.sName;
+		EXPECT_EQ(sData, c.sData) << c.sName;
+	}
+	fs::remove(PathOf("pipe"));
+}
+
+TEST_F(FileSystemTest, AnAbsentOptionalFileIsNotReported)
+{
+	std::vector<uint8_t> data;
+	CaptureStdout();
+	EXPECT_EQ(m_FileSystem.ReadWholeFile(PathOf("model.vox.cfg"), data, 64, FSO_OPTIONAL), E_FileRead::FR_MISSING);
+	EXPECT_EQ(GetCapturedStdout(), "");
+	CaptureStdout();
+	EXPECT_EQ(m_FileSystem.ReadWholeFile(PathOf("model.vox"), data, 64), E_FileRead::FR_MISSING);
+	EXPECT_EQ(GetCapturedStdout(),
+		"Failed to open file with error: No such file or directory: " + PathOf("model.vox") + "\n");
+}
+
+// Links planted at the names the next saves would take are never followed: the save takes another name and the
+// file outside the folder stays as it was.
+TEST_F(FileSystemTest, SavesNeverFollowPlantedLinksAtTheirTemporaryNames)
+{
+	const std::string sTarget = MakeFile("Settings.tss", "old");
+	const std::string sOutside = MakeFile("outside.txt", "precious");
+	for (int i = 1; i <= 50; ++i)
+		fs::create_symlink(sOutside, sTarget + ".tmp." + std::to_string(getpid()) + "." + std::to_string(i));
+	for (int i = 0; i < 3; ++i)
+		ASSERT_TRUE(m_FileSystem.SaveWholeFile(sTarget, "new", 3));
+	EXPECT_EQ(Contents(sTarget), "new");
+	EXPECT_EQ(Contents(sOutside), "precious");
+	EXPECT_EQ(EntryCount(), 52u) << "no temporary file of our own is left";
+}
+
+TEST_F(FileSystemTest, NoReplaceSaveKeepsAnExistingFile)
+{
+	const std::string sPath = MakeFile("Settings.tss.bad", "first");
+	EXPECT_FALSE(m_FileSystem.SaveWholeFile(sPath, "second", 6, FSO_NO_REPLACE));
+	EXPECT_EQ(errno, EEXIST);
+	EXPECT_EQ(Contents(sPath), "first");
+	EXPECT_TRUE(m_FileSystem.SaveWholeFile(PathOf("Other.bad"), "second", 6, FSO_NO_REPLACE));
+	EXPECT_EQ(Contents(PathOf("Other.bad")), "second");
+	EXPECT_EQ(EntryCount(), 2u);
+}
+
+// Leftovers of a killed run are removed at start; a live process's temporary file and other names stay.
+TEST_F(FileSystemTest, LeftoverTemporariesOfGoneProcessesAreRemoved)
+{
+	const pid_t iChild = fork();
+	if (iChild == 0)
+		_exit(0);
+	ASSERT_GT(iChild, 0);
+	waitpid(iChild, nullptr, 0);
+	const std::string sGone = std::to_string(iChild);
+	const std::string sLive = std::to_string(getpid());
+	MakeFile("Settings.tss.tmp." + sGone + ".3", "partial");
+	fs::create_symlink(PathOf("nowhere"), PathOf("PlayerPrefs.tsprefs.tmp." + sGone + ".1"));
+	MakeFile("PlayerPrefs.tsprefs.tmp." + sLive + ".1", "mine");
+	MakeFile("notes.tmp.txt", "keep");
+	MakeFile("Settings.tss.tmp." + sGone + ".x", "keep");
+	EXPECT_EQ(WINFileSystem::RemoveLeftoverTemporaries(m_Directory.string()), 2);
+	EXPECT_FALSE(fs::exists(PathOf("Settings.tss.tmp." + sGone + ".3")));
+	EXPECT_FALSE(fs::is_symlink(PathOf("PlayerPrefs.tsprefs.tmp." + sGone + ".1")));
+	EXPECT_EQ(EntryCount(), 3u);
 }

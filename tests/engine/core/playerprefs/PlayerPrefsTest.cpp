@@ -182,3 +182,16 @@ TEST(PlayerPrefsDeathTest, ProgrammingErrors)
 		},
 		"You forget to initialize the player preferences");
 }
+
+// Tests run as root, so permission bits cannot make a file unreadable here: a directory, a FIFO and a link loop
+// in place of the file stand for every file that exists but cannot be read.
+TEST_F(PlayerPrefsTest, AnUnreadableFileIsNeverWrittenOver)
+{
+	fs::create_directory(m_Path);
+	Load();
+	g_BoolPrefAccessor.Set("UnlockedContent/Worlds/Levels/Level_2.wld", true);
+	PlayerPrefs::Save();
+	EXPECT_TRUE(fs::is_directory(m_Path));
+	EXPECT_TRUE(m_Log.HasPrefix("Failed to read class file: " + m_Path.string() + " (Is a directory)"));
+	EXPECT_TRUE(m_Log.HasPrefix("Left the unreadable class file untouched"));
+}

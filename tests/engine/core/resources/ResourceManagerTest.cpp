@@ -79,7 +79,7 @@ TEST_F(ResourceManagerTest, ReleasingAResourceNoLongerCachedDoesNothing)
 TEST_F(ResourceManagerTest, MissingModelLogsTheFailureAndRetriesOnTheNextRequest)
 {
 	VoxModel* pModel = GetModelQuietly("Models/Missing.vox");
-	EXPECT_EQ(m_sOutput, "Failed to vox file");
+	EXPECT_EQ(m_sOutput, "Failed to vox file\n");
 	EXPECT_FALSE(pModel->m_bLoaded);
 	EXPECT_TRUE(pModel->m_Frames.empty());
 	ASSERT_EQ(m_App.Warnings("ResourceManager"),

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace fs = std::filesystem;
 
 namespace
@@ -68,7 +72,7 @@ TEST_F(ClassFile, PartialAndUnknownMembers)
 	Settings settings;
 	ASSERT_TRUE(m_Serializer.ReadClassFile(&settings, path.string()));
 	EXPECT_EQ(settings.m_sTitle, "X");
-	EXPECT_EQ(settings.m_dFixedTimeStep, 1.0 / 60.0); // an integer is not a double
+	EXPECT_EQ(settings.m_dFixedTimeStep, 1.0); // a whole number is a valid decimal
 	ASSERT_TRUE(m_Serializer.WriteClassFile(&settings, path.string()));
 	EXPECT_EQ(ReadText(path).find("NoSuchSetting"), std::string::npos);
 	EXPECT_TRUE(m_Log.m_Messages.empty());
@@ -149,10 +153,20 @@ TEST_F(ClassFile, FailedWriteKeepsThePreviousFile)
 	const fs::path path = m_Dir / "Settings.tss";
 	Settings settings;
 	ASSERT_TRUE(m_Serializer.WriteClassFile(&settings, path.string()));
-	fs::create_directory(path.string() + ".tmp"); // the temporary file cannot be created
+	// The file size limit lets only part of the text reach the disk.
+	std::signal(SIGXFSZ, SIG_IGN);
+	rlimit oldLimit;
+	getrlimit(RLIMIT_FSIZE, &oldLimit);
+	rlimit smallLimit = oldLimit;
+	smallLimit.rlim_cur = 64;
+	ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &smallLimit), 0);
 	settings.m_sTitle = "Changed";
+	testing::internal::CaptureStdout();
 	EXPECT_FALSE(m_Serializer.WriteClassFile(&settings, path.string()));
+	testing::internal::GetCapturedStdout();
+	setrlimit(RLIMIT_FSIZE, &oldLimit);
 	EXPECT_EQ(ReadText(path), DataFile("Settings.tss"));
+	EXPECT_EQ(std::distance(fs::directory_iterator(m_Dir), {}), 1) << "no temporary file is left";
 }
 
 TEST_F(ClassFile, OversizedFileIsRefusedAndMovedAside)

@@ -203,15 +203,39 @@ TEST_F(ValueRules, ReadAcceptsOnlyTheMatchingKind)
 		bool bChanges;
 	};
 	const Case cases[] = {
-		{"Float", "5", false}, {"Float", "5.0", true}, {"Float", "1e39", false}, {"Float", "\"5.0\"", false},
-		{"Double", "2", false}, {"Double", "2.5", true}, {"Int", "2.0", false}, {"Int", "3000000000", false},
-		{"Int", "-4", true}, {"Unsigned", "-1", false}, {"Unsigned", "4294967295", true},
-		{"Big Unsigned", "18446744073709551615", true}, {"Flag", "1", false}, {"Flag", "true", true},
-		{"Text", "3", false}, {"Text", "\"x\"", true}, {"Position", "[1, 2]", false}, {"Position", "[1, 2.5, 3, 9]", true},
-		{"Position", "[1, \"a\", 3]", false}, {"Cells", "[1.0, 2, 3]", false}, {"Cells", "[1, 2, 3]", true},
-		{"Size", "{}", false}, {"Color", "-5", false}, {"Color", "4278190335", true}, {"Mood", "\"SM_FURIOUS\"", false},
-		{"Mood", "1", false}, {"Mood", "\"SM_ANGRY\"", true}, {"Inner", "[]", false}, {"Inner", "{\"Count\": 2}", true},
-		{"Monster Class", "5", false}, {"Numbers", "{}", false}, {"Int Map", "[]", false}, {"Read Only", "7", false},
+		{"Float", "5", true},
+		{"Float", "5.0", true},
+		{"Float", "1e39", false},
+		{"Float", "\"5.0\"", false},
+		{"Double", "2", true},
+		{"Double", "2.5", true},
+		{"Int", "2.0", false},
+		{"Int", "3000000000", false},
+		{"Int", "-4", true},
+		{"Unsigned", "-1", false},
+		{"Unsigned", "4294967295", true},
+		{"Big Unsigned", "18446744073709551615", true},
+		{"Flag", "1", false},
+		{"Flag", "true", true},
+		{"Text", "3", false},
+		{"Text", "\"x\"", true},
+		{"Position", "[1, 2]", false},
+		{"Position", "[1, 2.5, 3, 9]", true},
+		{"Position", "[1, \"a\", 3]", false},
+		{"Cells", "[1.0, 2, 3]", false},
+		{"Cells", "[1, 2, 3]", true},
+		{"Size", "{}", false},
+		{"Color", "-5", false},
+		{"Color", "4278190335", true},
+		{"Mood", "\"SM_FURIOUS\"", false},
+		{"Mood", "1", false},
+		{"Mood", "\"SM_ANGRY\"", true},
+		{"Inner", "[]", false},
+		{"Inner", "{\"Count\": 2}", true},
+		{"Monster Class", "5", false},
+		{"Numbers", "{}", false},
+		{"Int Map", "[]", false},
+		{"Read Only", "7", false},
 		{"Target", "\"12\"", false},
 	};
 	for (const Case& c : cases)
@@ -219,13 +243,22 @@ TEST_F(ValueRules, ReadAcceptsOnlyTheMatchingKind)
 		ValueSampler sampler(nullptr);
 		const rttr::property property = rttr::type::get<ValueSampler>().get_property(c.szProperty);
 		const rapidjson::Document before = Write(sampler);
+		const size_t uiLogged = m_Log.m_Messages.size();
 		Read(sampler, c.szProperty, c.szJson);
 		const rapidjson::Document after = Write(sampler);
 		EXPECT_EQ(before["Data"][c.szProperty] != after["Data"][c.szProperty], c.bChanges)
 			<< c.szProperty << " <- " << c.szJson;
+		// Every refused value is told, with its key; references wait instead of being read.
+		const bool bReference = std::string(c.szProperty) == "Target";
+		ASSERT_EQ(m_Log.m_Messages.size(), uiLogged + (c.bChanges || bReference ? 0 : 1))
+			<< c.szProperty << " <- " << c.szJson;
+		if (!c.bChanges && !bReference)
+		{
+			const std::string& sLogged = m_Log.m_Messages.back().m_sMessage;
+			EXPECT_NE(sLogged.find(std::string("\"") + c.szProperty + "\""), std::string::npos) << sLogged;
+		}
 		(void)property;
 	}
-	EXPECT_TRUE(m_Log.m_Messages.empty());
 	EXPECT_TRUE(m_Pending.empty());
 }
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace fs = std::filesystem;
@@ -167,4 +170,103 @@ TEST_F(SettingsFiles, UnreadableFileThatCannotBeKeptIsLeftAlone)
 	project.Save();
 	EXPECT_TRUE(fs::is_directory(path));
 	EXPECT_TRUE(m_Log.HasPrefix("Left the unreadable class file untouched"));
+}
+
+// Tests run as root, so permission bits cannot make a file unreadable here: a directory, a FIFO and a link loop
+// in place of the file stand for every file that exists but cannot be read. None is written over (not even by
+// Save), the reason is logged with the path, and the defaults hold in memory.
+TEST_F(SettingsFiles, FilesThatExistButCannotBeReadAreNeverWrittenOver)
+{
+	struct Case
+	{
+		const char* szName;
+		std::function<void(const fs::path&)> make;
+		const char* szReason;
+		fs::file_type eType;
+	};
+	const Case cases[] = {
+		{"directory", [](const fs::path& path) { fs::create_directory(path); }, "Is a directory",
+			fs::file_type::directory},
+		{"fifo", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, "Not a regular file",
+			fs::file_type::fifo},
+		{"link loop", [](const fs::path& path) { fs::create_symlink(path.filename(), path); },
+			"Too many levels of symbolic links", fs::file_type::symlink},
+	};
+	for (const Case& c : cases)
+	{
+		const fs::path path = m_Dir / (std::string(c.szName) + ".tsps");
+		c.make(path);
+		ProjectSettings project;
+		project.m_sContentFolderPath = "Mine";
+		project.Load(&m_Serializer, path.string());
+		EXPECT_EQ(project.m_sContentFolderPath, "Content") << c.szName;
+		project.SetDefaultMap("Content/Worlds/Other.wld");
+		project.Save();
+		EXPECT_EQ(fs::symlink_status(path).type(), c.eType) << c.szName;
+		EXPECT_TRUE(m_Log.HasPrefix("Failed to read class file: " + path.string() + " (" + c.szReason + ")"))
+			<< c.szName;
+
+		// The engine settings: read as the application does, which writes only when the file is missing.
+		const fs::path settingsPath = m_Dir / (std::string(c.szName) + ".tss");
+		c.make(settingsPath);
+		Settings settings;
+		EXPECT_TRUE(m_Serializer.ReadClassFile(&settings, settingsPath.string())) << c.szName;
+		EXPECT_EQ(fs::symlink_status(settingsPath).type(), c.eType) << c.szName;
+		EXPECT_EQ(settings.m_sTitle, "Glimmerdax");
+	}
+}
+
+// Each malformed file is kept under a name of its own; an earlier copy is never replaced.
+TEST_F(SettingsFiles, EveryBadCopyIsKept)
+{
+	const fs::path path = m_Dir / "ProjectSettings.tsps";
+	const std::string texts[] = {"{ first", "{ second", "{ third"};
+	for (const std::string& sText : texts)
+	{
+		WriteText(path, sText);
+		ProjectSettings project;
+		project.Load(&m_Serializer, path.string());
+	}
+	EXPECT_EQ(ReadText(path.string() + ".bad"), "{ first");
+	EXPECT_EQ(ReadText(m_Dir / "ProjectSettings.tsps.2.bad"), "{ second");
+	EXPECT_EQ(ReadText(m_Dir / "ProjectSettings.tsps.3.bad"), "{ third");
+	EXPECT_TRUE(
+		m_Log.HasPrefix("Kept the unreadable class file as: " + (m_Dir / "ProjectSettings.tsps.3.bad").string()));
+	EXPECT_EQ(ReadText(path), DataFile("ProjectSettings.tsps"));
+}
+
+TEST_F(SettingsFiles, WholeNumbersAreDecimalsAndRefusedValuesAreLoggedWithTheirKey)
+{
+	Settings settings = LoadWith(R"("ResolutionScale": 2, "FixedTimeStep": 1, "FXAAEnabled": 3, "FrameLimit": "fast")");
+	EXPECT_EQ(settings.GetResolutionScale(), 2.0f);
+	EXPECT_EQ(settings.GetFixedTimeStep(), 1.0);
+	EXPECT_TRUE(settings.GetFXAAEnabled());
+	EXPECT_EQ(settings.GetFrameLimit(), Settings::s_dDefaultFrameLimit);
+	ASSERT_EQ(m_Log.m_Messages.size(), 2u);
+	EXPECT_EQ(m_Log.m_Messages[0].m_iLevel, LL_WARNING);
+	EXPECT_NE(m_Log.m_Messages[0].m_sMessage.find("\"FrameLimit\""), std::string::npos)
+		<< m_Log.m_Messages[0].m_sMessage;
+	EXPECT_NE(m_Log.m_Messages[1].m_sMessage.find("\"FXAAEnabled\""), std::string::npos)
+		<< m_Log.m_Messages[1].m_sMessage;
+}
+
+TEST(Settings, WindowSizeIsClampedToTheDisplayAndNonsenseGivesTheDefault)
+{
+	const glm::uvec2 display(1920, 1080);
+	struct Case
+	{
+		glm::uvec2 requested;
+		glm::uvec2 display;
+		glm::uvec2 expected;
+	};
+	const Case cases[] = {
+		{{1280, 720}, display, {1280, 720}}, {{100000, 100000}, display, {1280, 720}}, // beyond any display: not a size
+		{{4000, 3000}, display, {1920, 1080}}, {{0, 720}, display, {1280, 720}},
+		{{4294967295u, 720}, display, {1280, 720}}, // -1 read as unsigned
+		{{10, 10}, display, {320, 200}}, {{1280, 720}, {1024, 600}, {1024, 600}},
+		{{5000, 5000}, {0, 0}, {5000, 5000}}, // no display known (headless)
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(Settings::ClampWindowSize(c.requested, c.display), c.expected)
+			<< c.requested.x << " x " << c.requested.y;
 }

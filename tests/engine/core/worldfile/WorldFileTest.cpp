@@ -70,6 +70,24 @@ protected:
 	uint64_t m_uiNextIdBefore = 0;
 };
 
+// Tools, benchmarks and fuzz targets load worlds with no application and never start them.
+TEST_F(WorldFile, AWorldLoadedWithoutAnApplicationUnloadsWhatItsLoaderMade)
+{
+	World world(nullptr);
+	ASSERT_TRUE(Serializer().LoadWorld(&world, s_sFlatWorld));
+	world.PreTick();
+	Serializer().ResolveReferences(&world);
+	ASSERT_FALSE(world.m_Entities.empty());
+	ASSERT_NE(world.m_pPhysicsSystem, nullptr);
+	world.Unload();
+	EXPECT_TRUE(world.m_Entities.empty());
+	EXPECT_TRUE(world.m_EntitiesToAdd.empty());
+	EXPECT_TRUE(world.m_EntitiesToDelete.empty());
+	EXPECT_EQ(world.m_pPhysicsSystem, nullptr);
+	EXPECT_EQ(world.m_pAudioSystem, nullptr);
+	EXPECT_EQ(world.m_pMainCamera, nullptr);
+}
+
 TEST_F(WorldFile, AFlatWorldOpensAndItsEntitiesTick)
 {
 	auto* pWorld = new World(&m_App);

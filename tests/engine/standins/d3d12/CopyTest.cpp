@@ -93,8 +93,8 @@ TEST_F( CopyTest, CopyResourceBetweenTextures ) {
 	Transition( a.Get(), D3D12_RESOURCE_STATE_COPY_SOURCE, D3D12_RESOURCE_STATE_RENDER_TARGET );
 	ExecuteAndWait();
 	const auto pixels = ReadBack( b.Get(), D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE );
-	EXPECT_EQ( Pixel( pixels, 24, 23, 11 ), 0xFFFF0000u );
-	EXPECT_EQ( Pixel( ReadBack( small.Get(), D3D12_RESOURCE_STATE_COPY_DEST ), 8, 0, 0 ), 0u );
+	EXPECT_EQ( Texel( pixels, 24, 23, 11 ), 0xFFFF0000u );
+	EXPECT_EQ( Texel( ReadBack( small.Get(), D3D12_RESOURCE_STATE_COPY_DEST ), 8, 0, 0 ), 0u );
 }
 
 INSTANTIATE_TEST_SUITE_P( Sizes, TextureRoundTrip, ::testing::Values( std::make_pair( 100u, 50u ), std::make_pair( 256u, 256u ), std::make_pair( 1u, 1u ) ) );

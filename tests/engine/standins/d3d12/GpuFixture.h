@@ -1,6 +1,6 @@
 #pragma once
 // A device on the software adapter (lavapipe) with the validation layers on: any validation error fails
-// the running test. Helpers record, run and read back small amounts of GPU work.
+// the running test. Helpers record, run and read back small amounts of GPU work (Texel reads a read-back texel).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +9,7 @@
 
 #include "d3d12/D3D12.h"
 #include "d3dcompiler/D3DCompiler.h"
+#include "d3d12/TextureReadBack.h"
 
 namespace d3d12::test {
 
@@ -51,15 +52,7 @@ protected:
 	}
 
 	Ref<Resource> Buffer( D3D12_HEAP_TYPE eHeap, uint64_t uiSize, uint32_t uiState = D3D12_RESOURCE_STATE_COMMON ) {
-		D3D12_HEAP_PROPERTIES heap;
-		heap.Type = eHeap;
-		D3D12_RESOURCE_DESC desc;
-		desc.Dimension = D3D12_RESOURCE_DIMENSION_BUFFER;
-		desc.Width = uiSize;
-		desc.Layout = D3D12_TEXTURE_LAYOUT_ROW_MAJOR;
-		Ref<Resource> resource;
-		EXPECT_EQ( m_Device->CreateCommittedResource( &heap, D3D12_HEAP_FLAG_NONE, &desc, uiState, nullptr, &resource ), S_OK );
-		return resource;
+		return MakeBuffer( m_Device.Get(), eHeap, uiSize, uiState );
 	}
 
 	Ref<Resource> Texture( uint32_t uiWidth, uint32_t uiHeight, DXGI_FORMAT eFormat, uint32_t uiFlags, uint32_t uiState ) {
@@ -85,34 +78,10 @@ protected:
 
 	// Copies a texture in state uiState to the CPU (tightly packed rows) and returns it to that state.
 	std::vector<uint8_t> ReadBack( Resource* pTexture, uint32_t uiState ) {
-		const D3D12_RESOURCE_DESC& desc = pTexture->GetDesc();
-		D3D12_PLACED_SUBRESOURCE_FOOTPRINT footprint;
-		uint64_t uiRowSize = 0, uiTotal = 0;
-		m_Device->GetCopyableFootprints( &desc, 0, 1, 0, &footprint, nullptr, &uiRowSize, &uiTotal );
-		Ref<Resource> readback = Buffer( D3D12_HEAP_TYPE_READBACK, uiTotal, D3D12_RESOURCE_STATE_COPY_DEST );
-		Transition( pTexture, uiState, D3D12_RESOURCE_STATE_COPY_SOURCE );
-		D3D12_TEXTURE_COPY_LOCATION dst;
-		dst.pResource = readback.Get();
-		dst.Type = D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT;
-		dst.PlacedFootprint = footprint;
-		D3D12_TEXTURE_COPY_LOCATION src;
-		src.pResource = pTexture;
-		m_List->CopyTextureRegion( &dst, 0, 0, 0, &src, nullptr );
-		Transition( pTexture, D3D12_RESOURCE_STATE_COPY_SOURCE, uiState );
+		TextureReadBack readBack( m_Device.Get(), pTexture );
+		readBack.Record( m_List.Get(), uiState );
 		ExecuteAndWait();
-		void* pData = nullptr;
-		EXPECT_EQ( readback->Map( 0, nullptr, &pData ), S_OK );
-		std::vector<uint8_t> pixels( uiRowSize * desc.Height );
-		for ( uint32_t y = 0; y < desc.Height; ++y ) {
-			std::memcpy( pixels.data() + y * uiRowSize, static_cast<uint8_t*>( pData ) + footprint.Offset + y * footprint.Footprint.RowPitch, uiRowSize );
-		}
-		return pixels;
-	}
-
-	static uint32_t Pixel( const std::vector<uint8_t>& pixels, uint32_t uiWidth, uint32_t x, uint32_t y ) {
-		uint32_t uiValue;
-		std::memcpy( &uiValue, pixels.data() + ( y * uiWidth + x ) * 4, 4 );
-		return uiValue;
+		return readBack.Rows();
 	}
 
 	// Compiles HLSL text; fails the test with the compiler's message on error.

@@ -94,10 +94,10 @@ TEST_F( PassFeaturesTest, DepthTwoTargetsAndBlending ) {
 
 	const auto colours = ReadBack( colour.Get(), D3D12_RESOURCE_STATE_RENDER_TARGET );
 	const auto distances = ReadBack( distance.Get(), D3D12_RESOURCE_STATE_RENDER_TARGET );
-	const uint32_t uiInside = Pixel( colours, kSize, 8, 16 );
+	const uint32_t uiInside = Texel( colours, kSize, 8, 16 );
 	EXPECT_NEAR( int( uiInside & 0xFF ), 0, 1 );                 // the far red quad was rejected
 	EXPECT_NEAR( int( ( uiInside >> 8 ) & 0xFF ), 128, 1 );      // green at 50% over black
-	EXPECT_EQ( Pixel( colours, kSize, 30, 16 ), 0xFF000000u );   // outside both quads
+	EXPECT_EQ( Texel( colours, kSize, 30, 16 ), 0xFF000000u );   // outside both quads
 	float fDistance;
 	std::memcpy( &fDistance, distances.data() + ( 16 * kSize + 8 ) * 4, 4 );
 	EXPECT_NEAR( fDistance, 0.2f, 1e-5f );
@@ -163,8 +163,8 @@ PSOut main( float4 pos : SV_Position ) {
 	m_List->DrawInstanced( 3, 1, 0, 0 );
 	ExecuteAndWait();
 	const auto pixels = ReadBack( colour.Get(), D3D12_RESOURCE_STATE_RENDER_TARGET );
-	EXPECT_EQ( Pixel( pixels, 16, 2, 8 ), 0xFFFFFFFFu );
-	EXPECT_EQ( Pixel( pixels, 16, 13, 8 ), 0u );
+	EXPECT_EQ( Texel( pixels, 16, 2, 8 ), 0xFFFFFFFFu );
+	EXPECT_EQ( Texel( pixels, 16, 13, 8 ), 0u );
 	const auto depths = ReadBack( depth.Get(), D3D12_RESOURCE_STATE_DEPTH_WRITE );
 	float fDepth;
 	std::memcpy( &fDepth, depths.data() + ( 8 * 16 + 2 ) * 4, 4 );

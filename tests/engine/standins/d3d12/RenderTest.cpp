@@ -94,10 +94,10 @@ TEST_F( RenderTest, ClearRenderTargetWholeAndRectangles ) {
 	m_List->ClearRenderTargetView( Rtv( 0 ), blue, 2, rects );
 	ExecuteAndWait();
 	const auto pixels = ReadBack( target.Get(), D3D12_RESOURCE_STATE_RENDER_TARGET );
-	EXPECT_EQ( Pixel( pixels, kSize, 3, 3 ), kBlue );
-	EXPECT_EQ( Pixel( pixels, kSize, 8, 8 ), kRed );
-	EXPECT_EQ( Pixel( pixels, kSize, 63, 63 ), kBlue );
-	EXPECT_EQ( Pixel( pixels, kSize, 32, 32 ), kRed );
+	EXPECT_EQ( Texel( pixels, kSize, 3, 3 ), kBlue );
+	EXPECT_EQ( Texel( pixels, kSize, 8, 8 ), kRed );
+	EXPECT_EQ( Texel( pixels, kSize, 63, 63 ), kBlue );
+	EXPECT_EQ( Texel( pixels, kSize, 32, 32 ), kRed );
 }
 
 TEST_F( RenderTest, R32FloatTargetKeepsTheClearValue ) {
@@ -122,9 +122,9 @@ TEST_F( RenderTest, TriangleLandsInTheUpperHalfAndIsFrontFacing ) {
 	DrawTriangle( Rtv( 0 ) );
 	ExecuteAndWait();
 	const auto pixels = ReadBack( target.Get(), D3D12_RESOURCE_STATE_RENDER_TARGET );
-	EXPECT_EQ( Pixel( pixels, kSize, 32, 24 ), kGreen ); // inside, upper half
-	EXPECT_EQ( Pixel( pixels, kSize, 32, 40 ), 0u );     // lower half stays clear
-	EXPECT_EQ( Pixel( pixels, kSize, 2, 2 ), 0u );
+	EXPECT_EQ( Texel( pixels, kSize, 32, 24 ), kGreen ); // inside, upper half
+	EXPECT_EQ( Texel( pixels, kSize, 32, 40 ), 0u );     // lower half stays clear
+	EXPECT_EQ( Texel( pixels, kSize, 2, 2 ), 0u );
 }
 
 TEST_F( RenderTest, CullingFrontFacesHidesTheClockwiseTriangle ) {
@@ -135,7 +135,7 @@ TEST_F( RenderTest, CullingFrontFacesHidesTheClockwiseTriangle ) {
 	m_List->ClearRenderTargetView( Rtv( 0 ), black, 0, nullptr );
 	DrawTriangle( Rtv( 0 ) );
 	ExecuteAndWait();
-	EXPECT_EQ( Pixel( ReadBack( target.Get(), D3D12_RESOURCE_STATE_RENDER_TARGET ), kSize, 32, 24 ), 0u );
+	EXPECT_EQ( Texel( ReadBack( target.Get(), D3D12_RESOURCE_STATE_RENDER_TARGET ), kSize, 32, 24 ), 0u );
 }
 
 TEST_F( RenderTest, OffscreenSwapChainDrawAndFlip ) {
@@ -172,9 +172,9 @@ TEST_F( RenderTest, OffscreenSwapChainDrawAndFlip ) {
 
 	const auto first = ReadBack( buffers[0].Get(), D3D12_RESOURCE_STATE_PRESENT );
 	const auto second = ReadBack( buffers[1].Get(), D3D12_RESOURCE_STATE_PRESENT );
-	EXPECT_EQ( Pixel( first, kSize, 32, 24 ), kGreen );
-	EXPECT_EQ( Pixel( first, kSize, 32, 50 ), kBlue );
-	EXPECT_EQ( Pixel( second, kSize, 32, 24 ), kRed );
+	EXPECT_EQ( Texel( first, kSize, 32, 24 ), kGreen );
+	EXPECT_EQ( Texel( first, kSize, 32, 50 ), kBlue );
+	EXPECT_EQ( Texel( second, kSize, 32, 24 ), kRed );
 
 	// Resizing gives new buffers of the new size.
 	ASSERT_EQ( swapChain->ResizeBuffers( 2, 32, 16, DXGI_FORMAT_R8G8B8A8_UNORM, 0 ), S_OK );

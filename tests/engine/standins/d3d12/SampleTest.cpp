@@ -184,7 +184,7 @@ TEST_F( SampleTest, StaticSamplersFilterAndAddressAsDeclared ) {
 		const auto pixels = Draw( test.uiMode );
 		for ( uint32_t y = 0; y < kSize; ++y ) {
 			for ( uint32_t x = 0; x < kSize; ++x ) {
-				const uint32_t uiPixel = Pixel( pixels, kSize, x, y ), uiWant = test.pExpected( x, y );
+				const uint32_t uiPixel = Texel( pixels, kSize, x, y ), uiWant = test.pExpected( x, y );
 				EXPECT_TRUE( Near( uiPixel, uiWant ) ) << test.pName << " at (" << x << ", " << y << "): " << std::hex << uiPixel << " want " << uiWant;
 			}
 		}

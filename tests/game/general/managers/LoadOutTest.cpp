@@ -18,24 +18,29 @@ using tes::test::GameHarness;
 
 namespace
 {
-std::string ButtonEntity(int iId, const std::string& sName)
+std::string ButtonEntity(int iId, const std::string& sName, const std::string& sButton = "")
 {
 	return R"({"EntityType": "Entity", "ID": )" + std::to_string(iId) + R"(, "Name": ")" + sName +
-		   R"(", "Components": [{"ComponentType": "UIButton"}], "Children": []})";
+		   R"(", "Components": [{"ComponentType": "UIButton")" + sButton + R"(}], "Children": []})";
 }
 
 // Types: 0 straight (the default), 1 passive, 2 sine, 3 sine but locked in the file's run (no flag).
-const std::string kLoadOutWorld = GameHarness::FlatWorld(R"(
+const std::string kLoadOutWorld =
+	GameHarness::FlatWorld(R"(
 	{"EntityType": "Weapon Manager", "Types": [
 		{"Icon": "Straight.png"},
 		{"Activated Type": "ActiveTest", "Icon": "Passive.png"},
 		{"Movement Type": "Sine", "Icon": "Sine.png", "ResourceAmount": 1.0}],
 	 "Components": [], "Children": []},
 	{"EntityType": "GameManager", "UI buttons": [11, 12], "Components": [], "Children": []},
-	)" + ButtonEntity(11, "Type A") + ", " + ButtonEntity(12, "Type B") +
-														 ", " + ButtonEntity(13, "Movement Button") + ", " +
-														 ButtonEntity(14, "Passive Button") + R"(,
-	{"EntityType": "Entity", "Name": "Powerbar", "Components": [{"ComponentType": "SpriteRenderer"}], "Children": []})");
+	)" + ButtonEntity(11, "Type A", R"(, "Normal Object": 15, "Focused Object": 16)") +
+						   ", " + ButtonEntity(12, "Type B") + ", " + ButtonEntity(13, "Movement Button") + ", " +
+						   ButtonEntity(14, "Passive Button") + R"(,
+	{"EntityType": "Entity", "Name": "Powerbar", "Components": [{"ComponentType": "SpriteRenderer"}], "Children": []},
+	{"EntityType": "Entity", "ID": 15, "Name": "A Normal", "Components": [{"ComponentType": "SpriteRenderer"}],
+	 "Children": []},
+	{"EntityType": "Entity", "ID": 16, "Name": "A Focused", "Components": [{"ComponentType": "SpriteRenderer"}],
+	 "Children": []})");
 
 class LoadOutTest : public ::testing::Test
 {
@@ -88,6 +93,8 @@ TEST_F(LoadOutTest, TheMovementCategoryListsUnlockedMovementTypesOnTheTypeButton
 	EXPECT_EQ(m_pLoadOut->m_ListedTypes[0], &m_pWeapons->m_Types[2]);
 	EXPECT_TRUE(m_pManager->m_UIButtons[0]->GetOwner()->IsEnabled());
 	EXPECT_FALSE(m_pManager->m_UIButtons[1]->GetOwner()->IsEnabled()) << "no type for the second button";
+	EXPECT_EQ(m_pWorld->FindEntity("A Normal")->GetComponent<SpriteRenderer>()->GetFile(), "Sine.png");
+	EXPECT_EQ(m_pWorld->FindEntity("A Focused")->GetComponent<SpriteRenderer>()->GetFile(), "Sine.png");
 }
 
 TEST_F(LoadOutTest, ATypeButtonChoosesTheTypeItShowsAndSpendsItsPower)

@@ -1,8 +1,13 @@
 #include "core/platform/rendering/dx12/DX12RenderContext.h"
 
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "core/Application.h"
 #include "core/Platform.h"
@@ -155,6 +160,21 @@ DXBuffer* DX12RenderContext::GetBuffer( const std::string& sName ) const {
 	return it == m_Buffers.end() ? nullptr : it->second.get();
 }
 
+void DX12RenderContext::StopStartUp( const std::string& sMessage ) {
+	if ( m_pPlatform ) m_pPlatform->StopStartUp( sMessage );
+	DebugOutput( sMessage + "; start-up stopped.\n" );
+	std::_Exit( EXIT_FAILURE );
+}
+
+void DX12RenderContext::StopWithoutShaderFolder() {
+	struct stat info;
+	if ( stat( kShaderFolder, &info ) == 0 && S_ISDIR( info.st_mode ) ) return;
+	std::error_code error;
+	const std::string sHere = std::filesystem::current_path( error ).string();
+	StopStartUp( std::string( "The shader folder " ) + kShaderFolder + " is not in " + sHere +
+				 " (start the game from its project folder, as scripts/play does)" );
+}
+
 void DX12RenderContext::CreatePipeline() {
 	auto makeBuffer = [this]( const char* pName, E_BufferType eType ) {
 		BufferDesc desc;
@@ -182,9 +202,13 @@ void DX12RenderContext::CreatePipeline() {
 	m_pVoxelDataMapper = m_Mappers.back().get();
 	m_pVoxelDataMapper->m_OnCurrentHalfChanged.Subscribe( this, [this]( uint32_t*& pAddress ) { m_pVoxelData = pAddress; } );
 
+	// A pipeline without one of its shaders draws garbage or fails deep in the device: stop at once instead.
+	StopWithoutShaderFolder();
 	auto shader = [this]( const std::string& sName, E_ShaderType eType ) {
 		m_Shaders.push_back( std::make_unique<DXShader>( ShaderDesc{ kShaderFolder + sName, eType } ) );
-		return m_Shaders.back().get();
+		DXShader* pShader = m_Shaders.back().get();
+		if ( !pShader->HasBytecode() ) StopStartUp( "Failed to load shader " + pShader->GetPath() + ": " + pShader->GetError() );
+		return pShader;
 	};
 	DXShader* pParticlesVS = shader( "Particles.vs", ST_VERTEX );
 	DXShader* pParticlesPS = shader( "Particles.ps", ST_PIXEL );

@@ -53,6 +53,9 @@ public:
 	bool ResizeParticleData( uint32_t uiCount ) override;
 	// Builds buffers, samplers, mappers, shaders and passes (called by Initialize).
 	void CreatePipeline();
+	// Fatal start-up errors of the pipeline: through the platform (log, exit code 1), or stderr without one.
+	[[noreturn]] void StopStartUp( const std::string& sMessage );
+	void StopWithoutShaderFolder();
 
 	DXCommandEngine* GetEngine( const std::string& sName ) const;
 	DXRenderPass* GetPass( const std::string& sName ) const;

@@ -1,13 +1,46 @@
 #include "core/platform/rendering/dx12/DXShader.h"
 
 #include <cassert>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <fstream>
 
 #include "core/platform/rendering/dx12/DXHelper.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace d3dcompiler;
+
+namespace {
+
+// Why the shader file cannot be read, or empty when it can. Never blocks (a FIFO is refused).
+std::string CheckReadable( const std::string& sPath ) {
+	const int iFd = open( sPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC );
+	if ( iFd < 0 ) return std::strerror( errno );
+	struct stat info;
+	const bool bRegular = fstat( iFd, &info ) == 0 && S_ISREG( info.st_mode );
+	close( iFd );
+	return bRegular ? std::string() : std::string( "not a regular file" );
+}
+
+// The compiler's messages on one line: line ends become "; ", trailing blanks go.
+std::string OneLine( const std::string& sText ) {
+	std::string sLine;
+	for ( const char c : sText ) {
+		if ( c == '\n' || c == '\r' ) {
+			if ( !sLine.empty() && sLine.back() != ' ' ) sLine += "; ";
+		} else if ( c != '\0' ) {
+			sLine += c;
+		}
+	}
+	while ( !sLine.empty() && ( sLine.back() == ' ' || sLine.back() == ';' ) ) sLine.pop_back();
+	return sLine;
+}
+
+} // namespace
 
 HRESULT DXShaderInclude::Open( D3D_INCLUDE_TYPE eType, const char* pFileName, const void*, const void** ppData, uint32_t* pBytes ) {
 	*ppData = nullptr;
@@ -47,8 +80,8 @@ const char* DXShader::ProfileOf( E_ShaderType eType ) {
 }
 
 DXShader::DXShader( const ShaderDesc& desc ) : m_sPath( desc.m_sPath + ".hlsl" ), m_Type( desc.m_Type ) {
-	if ( m_pBytecode ) m_pBytecode->Release();
-	m_pBytecode = nullptr;
+	m_sError = CheckReadable( m_sPath );
+	if ( !m_sError.empty() ) return;
 	DXShaderInclude include;
 	d3d12::Blob* pErrors = nullptr;
 	const HRESULT hr = D3DCompileFromFile( m_sPath.c_str(), nullptr, &include, "main", ProfileOf( m_Type ),
@@ -56,7 +89,11 @@ DXShader::DXShader( const ShaderDesc& desc ) : m_sPath( desc.m_sPath + ".hlsl" )
 	if ( hr < 0 ) {
 		if ( m_pBytecode ) m_pBytecode->Release();
 		m_pBytecode = nullptr;
-		if ( pErrors ) DebugOutput( std::string( static_cast<const char*>( pErrors->GetBufferPointer() ), pErrors->GetBufferSize() ) );
+		std::string sMessages;
+		if ( pErrors ) sMessages.assign( static_cast<const char*>( pErrors->GetBufferPointer() ), pErrors->GetBufferSize() );
+		if ( !sMessages.empty() ) DebugOutput( sMessages );
+		m_sError = OneLine( sMessages );
+		if ( m_sError.empty() ) m_sError = HResultMessage( hr );
 	}
 	if ( pErrors ) pErrors->Release();
 }

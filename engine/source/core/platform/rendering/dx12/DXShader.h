@@ -1,7 +1,7 @@
 #pragma once
 // One HLSL shader compiled from a file when constructed ("<path>.hlsl", entry point "main"). A shader that
-// fails to compile has no bytecode; its messages go to the debugger output and the program goes on (the
-// pipeline state built from it then fails). Includes resolve under the engine's shader folder.
+// cannot be read or compiled has no bytecode and GetError says why (the compiler's messages also go to the
+// debugger output); the render context stops start-up on it. Includes resolve under the engine's shader folder.
 #include <string>
 
 #include "d3d12/D3D12.h"
@@ -34,6 +34,8 @@ public:
 	d3d12::D3D12_SHADER_BYTECODE GetBytecode() const;
 	bool HasBytecode() const { return m_pBytecode != nullptr; }
 	const std::string& GetPath() const { return m_sPath; }
+	// Why there is no bytecode, on one line; empty when the shader compiled.
+	const std::string& GetError() const { return m_sError; }
 	E_ShaderType GetType() const { return m_Type; }
 
 	// Profile of a kind: vs_5_1, ps_5_1, and cs_5_1 for every other value.
@@ -41,6 +43,7 @@ public:
 
 private:
 	std::string m_sPath;
+	std::string m_sError;
 	E_ShaderType m_Type;
 	d3d12::Blob* m_pBytecode = nullptr;
 };

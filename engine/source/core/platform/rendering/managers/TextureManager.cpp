@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include <stb_image.h>
 
+#include "core/FileSystem.h"
 #include "core/Logger.h"
 #include "core/platform/rendering/dx12/DXCommandEngine.h"
 #include "core/platform/rendering/dx12/DXHelper.h"
@@ -50,19 +50,14 @@ void TextureManager::LogError( const std::string& sMessage ) const {
 
 TextureData* TextureManager::LoadFile( const std::string& sPath ) const {
 	TextureData* pResult = new TextureData();
-	std::ifstream file( sPath, std::ios::binary | std::ios::ate );
-	if ( !file ) {
+	// The file system's one reader: regular files only (a FIFO never blocks), bounded in size.
+	std::vector<uint8_t> bytes;
+	const E_FileRead eRead = FileSystem::GetLocal().ReadWholeFile( sPath, bytes, size_t( kMaxFileBytes ) );
+	if ( eRead == E_FileRead::FR_MISSING || eRead == E_FileRead::FR_UNREADABLE ) {
 		LogError( "Failed to load texture with path: " + sPath );
 		return pResult;
 	}
-	const std::streamoff iSize = file.tellg();
-	std::vector<uint8_t> bytes;
-	bool bRead = iSize > 0 && iSize <= kMaxFileBytes;
-	if ( bRead ) {
-		bytes.resize( size_t( iSize ) );
-		file.seekg( 0 );
-		bRead = bool( file.read( reinterpret_cast<char*>( bytes.data() ), iSize ) );
-	}
+	const bool bRead = eRead == E_FileRead::FR_OK && !bytes.empty();
 	int iWidth = 0, iHeight = 0, iChannels = 0;
 	const bool bSane = bRead && stbi_info_from_memory( bytes.data(), int( bytes.size() ), &iWidth, &iHeight, &iChannels ) &&
 					   iWidth > 0 && iHeight > 0 && iWidth <= kMaxTextureSide && iHeight <= kMaxTextureSide;

@@ -4,6 +4,12 @@
 #include "core/platform/rendering/RenderContext.h"
 #include "optick/Profiler.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 namespace
 {
 Settings& SettingsOf(Platform* pPlatform) { return pPlatform->m_pApplication->GetSettings(); }
@@ -22,7 +28,8 @@ WINWindowContext::~WINWindowContext()
 
 bool WINWindowContext::CreateAppWindow()
 {
-	const Settings& settings = SettingsOf(m_pPlatform);
+	Settings& settings = SettingsOf(m_pPlatform);
+	ClampInitialSize(settings);
 
 	w32::WNDCLASSEX windowClass;
 	windowClass.style = w32::CS_OWNDC | w32::CS_HREDRAW | w32::CS_VREDRAW;
@@ -41,6 +48,31 @@ bool WINWindowContext::CreateAppWindow()
 		w32::CW_USEDEFAULT, int(m_Rect.right - m_Rect.left), int(m_Rect.bottom - m_Rect.top), nullptr, nullptr,
 		nullptr, nullptr);
 	return m_hWnd != nullptr;
+}
+
+void WINWindowContext::ClampInitialSize(Settings& settings)
+{
+	glm::uvec2 display(unsigned(std::max(0, w32::GetSystemMetrics(w32::SM_CXSCREEN))),
+		unsigned(std::max(0, w32::GetSystemMetrics(w32::SM_CYSCREEN))));
+	// The headless drivers' display is a made-up size: windows there are not bound by it.
+	const char* pDriver = SDL_GetCurrentVideoDriver();
+	if (pDriver && (std::strcmp(pDriver, "offscreen") == 0 || std::strcmp(pDriver, "dummy") == 0))
+		display = glm::uvec2(0);
+	const glm::uvec2 requested = settings.m_InitialWindowSize;
+	const glm::uvec2 size = Settings::ClampWindowSize(requested, display);
+	if (size == requested)
+		return;
+	settings.m_InitialWindowSize = size;
+	const bool bNoSize = requested.x == 0 || requested.y == 0 || requested.x > Settings::s_uiMaxWindowSide ||
+						 requested.y > Settings::s_uiMaxWindowSide;
+	std::string sWhy = "does not fit the display " + std::to_string(display.x) + " x " + std::to_string(display.y);
+	if (bNoSize)
+		sWhy = "is not a window size";
+	else if (requested.x < Settings::s_uiMinWindowWidth || requested.y < Settings::s_uiMinWindowHeight)
+		sWhy = "is below the smallest window";
+	m_pPlatform->m_pApplication->GetLogger().Log(LL_WARNING, "Platform",
+		"InitialWindowSize " + std::to_string(requested.x) + " x " + std::to_string(requested.y) + " " + sWhy +
+			"; using " + std::to_string(size.x) + " x " + std::to_string(size.y));
 }
 
 void WINWindowContext::Initialize()

@@ -4,11 +4,15 @@
 // Contract:
 // - CreateAppWindow registers the window class and creates the window from the settings: client area
 //   "InitialWindowSize", title "Title", overlapped style, or no frame at all when "Fullscreen" is set.
+//   The size is first clamped to the display (Settings::ClampWindowSize); a changed size is logged and
+//   written back to the settings in memory.
 // - m_Position and m_ClientSize hold the windowed placement; they do not change while full screen.
 // - SetFullscreen(false) restores m_Position and a client area of exactly m_ClientSize.
 #include "core/platform/window/WindowContext.h"
 
 #include "win32/Win32.h"
+
+class Settings;
 
 class WINWindowContext : public WindowContext
 {
@@ -34,6 +38,9 @@ public:
 	w32::HWND m_hWnd = nullptr;
 	w32::RECT m_Rect;
 	const char* m_pClassName = nullptr;
+
+private:
+	void ClampInitialSize(Settings& settings);
 };
 
 // The window procedure of the application window.
