@@ -28,7 +28,8 @@ bool IsDefaultEntityName(const std::string& sName)
 	const std::string sPrefix = "Entity";
 	if (sName.size() <= sPrefix.size() || sName.compare(0, sPrefix.size(), sPrefix) != 0)
 		return false;
-	return std::all_of(sName.begin() + sPrefix.size(), sName.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+	return std::all_of(sName.begin() + sPrefix.size(), sName.end(),
+		[](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 } // namespace
 

@@ -51,8 +51,8 @@ void ExplosionTrigger::OnCollisionEnter(Collider* pOther, const Manifold&)
 	if (m_pAudioSource && m_pAudioSource->m_pSound && m_pAudioSource->m_pSound->m_pSound)
 		PlaySource(m_pAudioSource);
 	if (m_pWorld)
-		m_pWorld->CreateExplosion(
-			GetTransform()->GetPosition(), m_fExplosionRange, m_fExplosionForceMin, m_fExplosionForceMax);
+		m_pWorld->CreateExplosion(GetTransform()->GetPosition(), m_fExplosionRange, m_fExplosionForceMin,
+			m_fExplosionForceMax);
 }
 
 void ExplosionTrigger::Tick(float fDeltaTime)

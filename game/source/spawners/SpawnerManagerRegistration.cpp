@@ -18,6 +18,6 @@ RTTR_REGISTRATION
 		.constructor<World*>()(policy::ctor::as_std_shared_ptr)
 		.property("Spawners", &SpawnerManager::m_Spawners)(tip("Spawners connected to this manager"), pub())
 		.property("Bounding Walls", &SpawnerManager::m_BoundingWalls)(tip("Walls connected to this manager"), pub())
-		.property("Trigger Box Size", &SpawnerManager::GetTriggerBoxSize, &SpawnerManager::SetTriggerBoxSize)(
-			tip("Trigger box size"), pub());
+		.property("Trigger Box Size", &SpawnerManager::GetTriggerBoxSize,
+			&SpawnerManager::SetTriggerBoxSize)(tip("Trigger box size"), pub());
 }

@@ -70,6 +70,7 @@ void Bomb::Explode()
 		return;
 	m_bExploded = true;
 	if (m_pWorld)
-		m_pWorld->CreateExplosion(GetTransform()->GetPosition(), m_fExplosionRadius, m_fExplosionForce, m_fExplosionForce);
+		m_pWorld->CreateExplosion(GetTransform()->GetPosition(), m_fExplosionRadius, m_fExplosionForce,
+			m_fExplosionForce);
 	Destroy();
 }

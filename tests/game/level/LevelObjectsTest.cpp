@@ -77,8 +77,8 @@ std::string Sized(const std::string& sSize = "[20.0, 20.0, 20.0]")
 
 std::string At(float x, float y, float z)
 {
-	return json::Component("Transform", "\"World Position\": [" + std::to_string(x) + ", " + std::to_string(y) + ", " +
-											std::to_string(z) + "]");
+	return json::Component("Transform",
+		"\"World Position\": [" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + "]");
 }
 
 std::string Object(const std::string& sType, const std::string& sName, const std::vector<std::string>& components,
@@ -125,8 +125,8 @@ const std::vector<LevelObjectCase>& Cases()
 				pPlayer->SetHealth(3.0f);
 				s.m_pWorld->AddEntity(pPlayer);
 				s.m_Game.RunFrames(2);
-				for (Entity* pEntity : {static_cast<Entity*>(pMonster), static_cast<Entity*>(pCooling),
-						 static_cast<Entity*>(pPlayer)})
+				for (Entity* pEntity :
+					{static_cast<Entity*>(pMonster), static_cast<Entity*>(pCooling), static_cast<Entity*>(pPlayer)})
 					s.m_pObject->OnCollisionEnter(pEntity->GetComponent<BoxCollider>(), Manifold{});
 				EXPECT_TRUE(pMonster->m_bIsDead);
 				EXPECT_FALSE(pCooling->m_bIsDead) << "a monster in its cool-down survives";

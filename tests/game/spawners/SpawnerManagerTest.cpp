@@ -24,8 +24,8 @@ const glm::vec3 kArena(64.0f, 4.0f, 64.0f);
 
 std::string At(const glm::vec3& v)
 {
-	return json::Component("Transform", "\"World Position\": [" + std::to_string(v.x) + ", " + std::to_string(v.y) +
-											", " + std::to_string(v.z) + "]");
+	return json::Component("Transform",
+		"\"World Position\": [" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]");
 }
 
 std::string SpawnerEntity(int iId, bool bEnabled)
@@ -33,7 +33,7 @@ std::string SpawnerEntity(int iId, bool bEnabled)
 	return json::Entity("Entity", iId, "Spawner " + std::to_string(iId),
 		{At(kArena + glm::vec3(float(iId - 20) * 10.0f, 0.0f, 0.0f)),
 			json::Component("Spawner", std::string("\"Enabled\": ") + (bEnabled ? "true" : "false") +
-											R"(, "Spawner Type": "Normal", "Amount of Enemies": 1,
+										   R"(, "Spawner Type": "Normal", "Amount of Enemies": 1,
 				"Amount Enemies Alive": 0, "Amount of Waves": 1, "Cooldown timer": 0.1, "Spawn Radius": 10.0,
 				"Monster Type": {"EntityRef": -1, "ShouldInstantiate": false, "InstantiateType": "HordeMonster"})")});
 }
@@ -48,8 +48,8 @@ std::string WallEntity(int iId, bool bEndWall, const glm::vec3& position)
 std::string ManagerEntity(const std::string& sSpawners)
 {
 	return json::Entity("SpawnerManager", kManagerId, "Arena", {At(kArena)}, {},
-		"\"Trigger Box Size\": [-40.0, 30.0, 40.0], \"Spawners\": " + sSpawners + ", \"Bounding Walls\": " +
-			json::Ids({kWallId, kEndWallId}));
+		"\"Trigger Box Size\": [-40.0, 30.0, 40.0], \"Spawners\": " + sSpawners +
+			", \"Bounding Walls\": " + json::Ids({kWallId, kEndWallId}));
 }
 
 struct ArenaOptions

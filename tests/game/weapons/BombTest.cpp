@@ -29,8 +29,8 @@ constexpr int kThrownId = 61;
 
 std::string At(const glm::vec3& v)
 {
-	return json::Component("Transform", "\"World Position\": [" + std::to_string(v.x) + ", " + std::to_string(v.y) +
-											", " + std::to_string(v.z) + "]");
+	return json::Component("Transform",
+		"\"World Position\": [" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]");
 }
 
 std::string Owner(const glm::vec3& vAt)
@@ -128,10 +128,10 @@ TEST(BuildBlock, IsLobbedSticksToEntity3AndHitsSpawnedMonstersOnItsWay)
 	game.WriteVoxBox(BuildBlock::MODEL, glm::ivec3(6, 6, 6));
 	game.WriteVoxBox("Content/Models/Fixture/Monster.vox", glm::ivec3(8, 16, 8));
 	PlayersWorldOptions options;
-	options.sExtraEntities = json::Join({Owner({64, 30, 20}),
-		json::Entity("BuildBlock", kThrownId, "Block", {At({64, 30, 20})}, {}, "\"Owner\": 60"),
-		json::Entity("Entity", 62, "Entity3", {At({64, 5, 30}), json::Component("BoxCollider", "\"Size\": [60, 10, 60]")},
-			{}, "\"Static\": true")});
+	options.sExtraEntities = json::Join(
+		{Owner({64, 30, 20}), json::Entity("BuildBlock", kThrownId, "Block", {At({64, 30, 20})}, {}, "\"Owner\": 60"),
+			json::Entity("Entity", 62, "Entity3",
+				{At({64, 5, 30}), json::Component("BoxCollider", "\"Size\": [60, 10, 60]")}, {}, "\"Static\": true")});
 	PlayersWorld level(game, options);
 	ASSERT_NE(level.m_pWorld, nullptr);
 	auto* pBlock = dynamic_cast<BuildBlock*>(level.m_pWorld->FindEntity(uint64_t(kThrownId)));

@@ -28,10 +28,10 @@ const char* const kLevel = "Content/Worlds/Levels/Async_Objects.wld";
 
 const std::vector<std::string>& ClassNames()
 {
-	static const std::vector<std::string> names = {"SpawnerManager", "Bounding Wall", "ExplosionTrigger",
-		"KillTrigger", "BGMTrigger", "PortalPrefab", "BoxPrefab", "KeyPrefab", "Static Renderer", "TestDummy",
-		"GenericPickup", "BombPickup", "BuildPickup", "Duplicator", "FreezePickup", "HealthPack", "WeaponPickup",
-		"TriWeaponPickup", "Bomb", "BuildBlock"};
+	static const std::vector<std::string> names = {"SpawnerManager", "Bounding Wall", "ExplosionTrigger", "KillTrigger",
+		"BGMTrigger", "PortalPrefab", "BoxPrefab", "KeyPrefab", "Static Renderer", "TestDummy", "GenericPickup",
+		"BombPickup", "BuildPickup", "Duplicator", "FreezePickup", "HealthPack", "WeaponPickup", "TriWeaponPickup",
+		"Bomb", "BuildBlock"};
 	return names;
 }
 
@@ -71,10 +71,10 @@ TEST(LevelObjectsAsync, AWorldNamingEveryLevelObjectOpensOnALoaderThread)
 			 BoxPrefab::BOX_MODEL, KeyPrefab::KEY_MODEL})
 		game.WriteVoxBox(pPath, glm::ivec3(5, 5, 5));
 	game.WriteVoxAnimation(PortalPrefab::PORTAL_ANIMATION, {glm::ivec3(6, 8, 2)});
-	for (const char* pPath : {"Content/Models/Projectiles/Weapon_Blue_Version_1.vox",
-			 "Content/Models/Projectiles/Weapon_Blue_Version_2.vox",
-			 "Content/Models/Projectiles/Weapon_Blue_Version_3.vox",
-			 "Content/Models/Projectiles/Weapon_Blue_Version_4.vox"})
+	for (const char* pPath :
+		{"Content/Models/Projectiles/Weapon_Blue_Version_1.vox", "Content/Models/Projectiles/Weapon_Blue_Version_2.vox",
+			"Content/Models/Projectiles/Weapon_Blue_Version_3.vox",
+			"Content/Models/Projectiles/Weapon_Blue_Version_4.vox"})
 		game.WriteVoxBox(pPath, glm::ivec3(4, 2, 4));
 	game.WriteFile(kLevel, LevelJson());
 
@@ -97,7 +97,8 @@ TEST(LevelObjectsAsync, AWorldNamingEveryLevelObjectOpensOnALoaderThread)
 	for (Entity* pEntity : pLevel->m_Entities)
 	{
 		// The bare base pickup sets nothing up; its kinds do.
-		const bool bKind = dynamic_cast<GenericPickup*>(pEntity) && rttr::type::get(*pEntity) != rttr::type::get<GenericPickup>();
+		const bool bKind =
+			dynamic_cast<GenericPickup*>(pEntity) && rttr::type::get(*pEntity) != rttr::type::get<GenericPickup>();
 		if (bKind || dynamic_cast<Bomb*>(pEntity) || dynamic_cast<BoxPrefab*>(pEntity))
 		{
 			EXPECT_NE(pEntity->GetComponent<BoxCollider>(), nullptr) << pEntity->GetName();
