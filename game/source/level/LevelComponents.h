@@ -12,7 +12,6 @@
 #include <string>
 
 class BoxCollider;
-struct VoxFrame;
 class VoxRenderer;
 
 template <typename T>
