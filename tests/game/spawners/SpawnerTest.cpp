@@ -1,6 +1,6 @@
 // Spawners through the real frame loop: a Normal spawner releases its waves only as its monsters die and removes
 // itself after the last; a Gauntlet spawns until it is shot down, then bursts.
-#include "../humanoids/enemies/MonsterScene.h"
+#include "game/MonsterScene.h"
 
 #include "core/GameTimer.h"
 #include "humanoids/enemies/MonsterKinds.h"

@@ -1,6 +1,6 @@
 // Monsters through the real frame loop: they grow in, wake when a player comes near, walk the crowd field round a
 // wall, attack (melee hits, shots, leaps) and die counting one kill.
-#include "MonsterScene.h"
+#include "game/MonsterScene.h"
 
 #include "core/ecs/systems/physics/PhysicsBody.h"
 #include "general/GameState.h"
