@@ -1,5 +1,5 @@
 // Pickups in the players' fixture level: either character walks onto one, it does its job once and goes.
-#include "../humanoids/enemies/MonsterScene.h"
+#include "game/MonsterScene.h"
 
 #include "game/Toucher.h"
 #include "game/WorldJson.h"

@@ -1,7 +1,7 @@
 // Arena fights through the real frame loop: a fixture level with the two players, a spawner manager, its spawners
 // and its walls. The players walk into the manager's box, the spawners start and the walls close; once the last
 // wave is gone the walls open and the manager goes, whatever order the manager and its spawners start in.
-#include "../humanoids/enemies/MonsterScene.h"
+#include "game/MonsterScene.h"
 
 #include "game/WorldJson.h"
 
