@@ -221,6 +221,17 @@ void GameHarness::UseShippedContent()
 	m_bShippedContent = true;
 }
 
+std::vector<std::string> GameHarness::LogLinesWith(const std::string& sText) const
+{
+	std::vector<std::string> lines;
+	for (const LogMessage& entry : m_pApp->GetLogger().TakeSnapshot().m_Messages)
+	{
+		if (entry.m_sMessage.find(sText) != std::string::npos)
+			lines.push_back(entry.m_sCategory + ": " + entry.m_sMessage);
+	}
+	return lines;
+}
+
 std::vector<std::string> GameHarness::ErrorLines() const
 {
 	std::vector<std::string> lines;

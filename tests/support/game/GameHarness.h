@@ -99,6 +99,8 @@ public:
 	void UseShippedContent();
 	// Every error line logged so far, as "category: message".
 	std::vector<std::string> ErrorLines() const;
+	// Every line logged so far (any level) whose message holds sText, as "category: message".
+	std::vector<std::string> LogLinesWith(const std::string& sText) const;
 
 	// Files in the working folder (folders are created). Paths are relative to it.
 	void WriteFile(const std::string& sPath, const std::string& sText) const;
