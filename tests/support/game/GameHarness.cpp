@@ -279,3 +279,17 @@ void GameHarness::WriteVoxAnimation(const std::string& sPath, const std::vector<
 	WriteFile(sPath, VoxBytes(frames, uiColor));
 }
 } // namespace tes::test
+
+namespace tes::test
+{
+size_t GameHarness::CountLogLines(const std::string& sCategory, const std::string& sText) const
+{
+	size_t uiCount = 0;
+	for (const LogMessage& message : m_pApp->GetLogger().TakeSnapshot().m_Messages)
+	{
+		if (message.m_sCategory == sCategory && message.m_sMessage.find(sText) != std::string::npos)
+			++uiCount;
+	}
+	return uiCount;
+}
+} // namespace tes::test

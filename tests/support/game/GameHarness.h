@@ -115,6 +115,9 @@ public:
 
 	const std::filesystem::path& GetFolder() const { return m_Folder; }
 
+	// Log lines so far in the category whose message contains sText.
+	size_t CountLogLines(const std::string& sCategory, const std::string& sText) const;
+
 	ScriptedInput m_Input;
 	std::shared_ptr<FakeClockState> m_pClock = std::make_shared<FakeClockState>();
 
