@@ -134,8 +134,8 @@ void TimedPass(World& world, StageTimes& times, EntityPass entityPass, SystemPas
 	if (world.m_pRenderSystem)
 		systemPass(world.m_pRenderSystem);
 	times.m_dRender += Milliseconds(renderStart, Clock::now());
-	times.m_dWorld += Milliseconds(start, renderStart) - (times.m_dCrowds - dCrowdsBefore) -
-					  (times.m_dPhysics - dPhysicsBefore);
+	times.m_dWorld +=
+		Milliseconds(start, renderStart) - (times.m_dCrowds - dCrowdsBefore) - (times.m_dPhysics - dPhysicsBefore);
 }
 
 class LevelRun
@@ -201,7 +201,8 @@ public:
 		pathfinding::ContinuumCrowdsGroup* pGroup = nullptr;
 		for (Entity* pEntity : pWorld->m_Entities)
 			pGroup = pGroup ? pGroup : dynamic_cast<pathfinding::ContinuumCrowdsGroup*>(pEntity);
-		const glm::vec3 size = pWorld->m_pPhysicsSystem ? glm::vec3(pWorld->m_pPhysicsSystem->m_VoxelGrid.m_Size) : glm::vec3(64.0f);
+		const glm::vec3 size =
+			pWorld->m_pPhysicsSystem ? glm::vec3(pWorld->m_pPhysicsSystem->m_VoxelGrid.m_Size) : glm::vec3(64.0f);
 		const std::vector<std::function<Monster*()>> kinds = {[&] { return new SpiderMonster(pWorld); },
 			[&] { return new LongNeckMonster(pWorld); }, [&] { return new OgreMonster(pWorld); },
 			[&] { return new UmbrellaMonster(pWorld); }, [&] { return new HordeMonster(pWorld); },
@@ -249,17 +250,20 @@ private:
 		if (!pWorld)
 			return times;
 
-		TimedPass(*pWorld, times, [&](Entity* p) { p->Tick(fDeltaTime); },
-			[&](ComponentSystem* p) { p->Tick(fDeltaTime); });
+		TimedPass(
+			*pWorld, times, [&](Entity* p) { p->Tick(fDeltaTime); }, [&](ComponentSystem* p) { p->Tick(fDeltaTime); });
 		bool bFixedStep = false;
 		fixedTimer.Tick([&] {
 			bFixedStep = true;
-			TimedPass(*pWorld, times, [&](Entity* p) { p->FixedTick(fixedTimer); },
+			TimedPass(
+				*pWorld, times, [&](Entity* p) { p->FixedTick(fixedTimer); },
 				[&](ComponentSystem* p) { p->FixedTick(fixedTimer); });
-			TimedPass(*pWorld, times, [&](Entity* p) { p->PostFixedTick(fixedTimer); },
+			TimedPass(
+				*pWorld, times, [&](Entity* p) { p->PostFixedTick(fixedTimer); },
 				[&](ComponentSystem* p) { p->PostFixedTick(fixedTimer); });
 		});
-		TimedPass(*pWorld, times, [&](Entity* p) { p->PostTick(fDeltaTime); },
+		TimedPass(
+			*pWorld, times, [&](Entity* p) { p->PostTick(fDeltaTime); },
 			[&](ComponentSystem* p) { p->PostTick(fDeltaTime); });
 
 		const Clock::time_point renderStart = Clock::now();
