@@ -134,8 +134,11 @@ protected:
 	RunResult Run(const RunOptions& options)
 	{
 		const fs::path stderrPath = m_Directory.string() + ".stderr";
-		std::string sEnvironment =
-			options.sDisplay.empty() ? "SDL_VIDEODRIVER=offscreen" : "SDL_VIDEODRIVER=x11 DISPLAY=" + options.sDisplay;
+		// A real window brings the system's D-Bus client and the Vulkan driver, which keep a few buffers until
+		// exit: leak checks of sanitizer builds look at headless runs only.
+		std::string sEnvironment = options.sDisplay.empty()
+									   ? "SDL_VIDEODRIVER=offscreen"
+									   : "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + options.sDisplay;
 		if (options.iFrames > 0)
 			sEnvironment += " TES_QUIT_AFTER_FRAMES=" + std::to_string(options.iFrames);
 		std::string sTimeout = "timeout -s KILL 60 ";
@@ -307,7 +310,7 @@ TEST_F(GameProcess, AbsurdTimingsAreClampedAndSigtermStillEndsTheRun)
 	const char* lines[] = {
 		"WARNING Platform: FrameLimit 86400 is outside 0 to 0.25 seconds; using 0.25",
 		"WARNING Platform: FixedTimeStep 0 is outside 0.001 to 0.25 seconds; using 0.001",
-		"WARNING Platform: InitialWindowSize 0 x 0 does not fit the display",
+		"WARNING Platform: InitialWindowSize 0 x 0 is not a window size; using 1280 x 720",
 	};
 	for (const char* pLine : lines)
 	{
@@ -389,16 +392,29 @@ TEST_F(GameWindowProcess, ShaderFailuresStopStartUpWithOneClearLine)
 	}
 }
 
-TEST_F(GameWindowProcess, RunsInARealWindowWithItsShaders)
+// A window far larger than the display is clamped to it (the private display is 1600 x 900).
+TEST_F(GameWindowProcess, RunsInARealWindowClampedToTheDisplay)
 {
 	fs::copy(fs::path(TES_PROJECT_DIR) / "Content", m_Directory / "Content", fs::copy_options::recursive);
 	CopyShaders();
+	WriteFile("Settings.tss", R"({"Type": "Settings", "Data": {"InitialWindowSize": [40000, 3000]}})");
 	RunOptions options;
 	options.iFrames = 5;
 	options.sDisplay = m_XServer.GetDisplay();
-	const RunResult result = Run(options);
+	RunResult result = Run(options);
 	EXPECT_EQ(result.iExitCode, 0) << result.sOutput;
 	EXPECT_EQ(result.sStderr.find("ERROR"), std::string::npos) << result.sStderr;
+	EXPECT_NE(result.sStderr.find("InitialWindowSize 40000 x 3000 is not a window size; using 1280 x 720"),
+		std::string::npos)
+		<< result.sStderr;
+
+	WriteFile("Settings.tss", R"({"Type": "Settings", "Data": {"InitialWindowSize": [4000, 3000]}})");
+	result = Run(options);
+	EXPECT_EQ(result.iExitCode, 0) << result.sOutput;
+	EXPECT_NE(
+		result.sStderr.find("InitialWindowSize 4000 x 3000 does not fit the display 1600 x 900; using 1600 x 900"),
+		std::string::npos)
+		<< result.sStderr;
 }
 
 // The display going away ends the run through the normal shutdown, not on an X error.

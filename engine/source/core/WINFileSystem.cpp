@@ -252,7 +252,9 @@ bool WINFileSystem::CloseStream(OpenFile& file)
 	{
 		// The target keeps its previous contents.
 		unlink(file.m_sTempPath.c_str());
-		std::printf("Failed to save file with error: %s: %s\n", ErrorText(iError).c_str(), file.m_sPath.c_str());
+		// An existing target of a no-replace save is the caller's to handle (it takes the next name).
+		if (iError != EEXIST || (file.m_iFlags & FSO_NO_REPLACE) == 0)
+			std::printf("Failed to save file with error: %s: %s\n", ErrorText(iError).c_str(), file.m_sPath.c_str());
 		errno = iError;
 		return false;
 	}

@@ -55,13 +55,6 @@ RenderSystem* RenderSystemOf(World* pWorld)
 	return pWorld ? dynamic_cast<RenderSystem*>(pWorld->m_pRenderSystem) : nullptr;
 }
 
-// The packing of VColor-valued properties: r + g * 256 + b * 65536 + a * 16777216.
-VColor UnpackColour(uint32_t uiColour)
-{
-	return VColor{static_cast<uint8_t>(uiColour & 0xFFu), static_cast<uint8_t>((uiColour >> 8) & 0xFFu),
-		static_cast<uint8_t>((uiColour >> 16) & 0xFFu), static_cast<uint8_t>((uiColour >> 24) & 0xFFu)};
-}
-
 void DisableComponent(Component* pComponent)
 {
 	if (pComponent)
@@ -191,9 +184,12 @@ void Player::BindActions()
 	m_pInputHandler->BindDefaultAction("Pause_Game", [this] { OnPauseGame(); });
 }
 
+// Markers made by this player's Initialize set up their renderers a frame later; until both have one the tint
+// is tried again each tick.
 void Player::TintForPlayer2()
 {
-	if (m_pInputHandler->GetPlayerHandle() != 2)
+	m_bTintPending = false;
+	if (!m_pInputHandler || m_pInputHandler->GetPlayerHandle() != 2)
 		return;
 	if (m_pAim && m_pAim->m_pVoxRenderer)
 	{
@@ -201,7 +197,8 @@ void Player::TintForPlayer2()
 		m_pAim->m_pVoxRenderer->m_bModelChanged = true;
 	}
 	if (m_pRecall && m_pRecall->m_pSpriteRenderer)
-		m_pRecall->m_pSpriteRenderer->m_Color = UnpackColour(kPlayer2Colour);
+		m_pRecall->m_pSpriteRenderer->m_Color = VColor::Unpack(kPlayer2Colour);
+	m_bTintPending = (m_pAim && !m_pAim->m_pVoxRenderer) || (m_pRecall && !m_pRecall->m_pSpriteRenderer);
 }
 
 void Player::Start()
@@ -333,6 +330,8 @@ void Player::Tick(float fDeltaTime)
 		return;
 	}
 	TickPause();
+	if (m_bTintPending)
+		TintForPlayer2();
 	Humanoid::Tick(fDeltaTime);
 	if (FSMState<Player>* pState = GetCurrentState())
 		pState->Tick(this, fDeltaTime);

@@ -127,6 +127,7 @@ private:
 	void SetMarkerEnabled(Entity* pMarker, bool bEnabled);
 
 	bool m_bSubscribedToPause = false;
+	bool m_bTintPending = false;
 	// The game-over switch was asked for; nothing of the tick runs until the world goes.
 	bool m_bGameOverSwitched = false;
 };

@@ -21,13 +21,19 @@ void DoorPrefab::Start()
 	BoxCollider* pCollider = AddComponent<BoxCollider>();
 	if (!pCollider)
 		pCollider = GetComponent<BoxCollider>();
+	// The renderer adopts the model's reference and gives it back at once when it shows nothing of it (no frame):
+	// read the frame before handing the model over.
+	const bool bHasFrame = pModel && !pModel->m_Frames.empty();
+	const glm::vec3 frameSize = bHasFrame ? pModel->m_Frames.front().m_Size : glm::vec3(0.0f);
 	if (pRenderer && pModel)
 		pRenderer->SetModel(pModel);
+	else if (pModel)
+		pModel->GiveBack();
 
 	if (pCollider)
 	{
-		if (pModel && !pModel->m_Frames.empty())
-			pCollider->SetSize(pModel->m_Frames.front().m_Size);
+		if (bHasFrame)
+			pCollider->SetSize(frameSize);
 		pCollider->m_bTrigger = true;
 	}
 }

@@ -231,3 +231,34 @@ TEST(Player, WithOneJoinedPlayerTheOtherCharacterHidesInsideAndFollowsOnTheSameC
 	EXPECT_EQ(hidden.m_pWeapon->m_uiAmmo, 0u);
 	EXPECT_EQ(level.Discs().size(), 1u);
 }
+
+TEST(Player, PausingTheLevelStopsThePadRumble)
+{
+	GameHarness game;
+	PlayersWorld level(game, {});
+	Player& player = *level.m_pPlayer2;
+	player.m_fRumbleDuration = player.m_fRumbleTimer = 5.0f; // a long rumble, so only the pause can stop it
+	player.m_bRumble = true;
+	game.RunFrames(2);
+	const auto& rumble = game.m_Input.m_Rumble[kPlayer2];
+	ASSERT_FALSE(rumble.empty());
+	EXPECT_FLOAT_EQ(rumble.back().fLeftMotor, 1.0f);
+
+	game.m_Input.Press(game.GetFrame(), kPlayer1, IC_PAD_START);
+	ASSERT_TRUE(game.RunUntil([&] { return game.GetWorld() != level.m_pWorld; }, 60));
+	game.RunFrame();
+	EXPECT_FLOAT_EQ(rumble.back().fLeftMotor, 0.0f);
+	EXPECT_FLOAT_EQ(rumble.back().fRightMotor, 0.0f);
+}
+
+TEST(Player, PlayerTwosMarkersTakeItsColour)
+{
+	GameHarness game;
+	PlayersWorld level(game, {});
+	ASSERT_NE(level.m_pPlayer2->m_pAim->m_pVoxRenderer, nullptr);
+	EXPECT_EQ(level.m_pPlayer2->m_pAim->m_pVoxRenderer->m_uiColorOverride, 0xFFF23A18u);
+	ASSERT_NE(level.m_pPlayer2->m_pRecall->m_pSpriteRenderer, nullptr);
+	const VColor colour = level.m_pPlayer2->m_pRecall->m_pSpriteRenderer->m_Color;
+	EXPECT_EQ((std::vector<int>{colour.r, colour.g, colour.b, colour.a}), (std::vector<int>{0x18, 0x3A, 0xF2, 0xFF}));
+	EXPECT_EQ(level.m_pPlayer1->m_pAim->m_pVoxRenderer->m_uiColorOverride, 0u) << "player 1 keeps the model's colours";
+}

@@ -182,3 +182,14 @@ TEST_F(LevelExitTest, OnlyTheEntityNamedPlayerOpensADoorWhichThenDisappears)
 	EXPECT_TRUE(m_Game.RunUntil([&] { return pWorld->FindEntity(uiDoor) == nullptr; }, 60));
 	EXPECT_GE(m_Game.GetFrame() - iOpened, 30) << "0.5 s of frames";
 }
+
+TEST_F(LevelExitTest, ADoorWithoutItsModelStillStartsAsATrigger)
+{
+	World* pWorld = m_Game.OpenWorld(
+		GameHarness::FlatWorld(R"({"EntityType": "DoorPrefab", "Name": "Door", "Components": [], "Children": []})"));
+	m_Game.RunFrame();
+	BoxCollider* pBox = pWorld->FindEntity("Door")->GetComponent<BoxCollider>();
+	ASSERT_NE(pBox, nullptr);
+	EXPECT_TRUE(pBox->m_bTrigger);
+	EXPECT_EQ(pBox->GetSize(), glm::vec3(0.0f));
+}

@@ -1,6 +1,6 @@
 // Spawners through the real frame loop: a Normal spawner releases its waves only as its monsters die and removes
 // itself after the last; a Gauntlet spawns until it is shot down, then bursts.
-#include "../humanoids/enemies/MonsterScene.h"
+#include "game/MonsterScene.h"
 
 #include "core/GameTimer.h"
 #include "humanoids/enemies/MonsterKinds.h"
@@ -114,4 +114,18 @@ TEST(Spawner, RespawnLimitsAreMadeConsistentOnceTheFileIsRead)
 	game.RunFrames(2);
 	EXPECT_FLOAT_EQ(pSpawner->GetRespawnTimeMin(), 8.0f);
 	EXPECT_FLOAT_EQ(pSpawner->GetRespawnTimeMax(), 10.0f);
+}
+
+TEST(Spawner, ASpawnerStartingDisabledSaysSoToEarlyAndLateListenersAndNeverSpawns)
+{
+	GameHarness game;
+	MonsterScene scene(game, MonsterScene::PlayersAt({120.0f, 0.0f, 120.0f}, {124.0f, 0.0f, 124.0f}));
+	Spawner* pSpawner = AddSpawner(scene, SpawnerType::Normal);
+	int iHeard = 0;
+	pSpawner->m_OnInactive.Subscribe(&iHeard, [&](Spawner*) { ++iHeard; });
+	pSpawner->GetOwner()->SetEnabled(false);
+	game.RunFrames(30);
+	EXPECT_EQ(iHeard, 1);
+	EXPECT_TRUE(pSpawner->StartedInactive()) << "a manager that subscribes later can still ask";
+	EXPECT_TRUE(pSpawner->m_AliveMonsters.empty());
 }

@@ -1,6 +1,7 @@
 #include "game/GameHarness.h"
 
 #include "core/GameTimer.h"
+#include "core/Logger.h"
 #include "core/ecs/World.h"
 #include "core/playerprefs/PlayerPrefs.h"
 #include "general/GameState.h"
@@ -195,6 +196,42 @@ World* GameHarness::OpenWorld(const std::string& sWorldJson, const std::string& 
 	return pWorld;
 }
 
+World* GameHarness::OpenWorldFile(const std::string& sPath)
+{
+	World* pWorld = new World(m_pApp.get());
+	if (!pWorld->PreLoad(sPath))
+	{
+		ADD_FAILURE() << "GameHarness: the world " << sPath << " does not load";
+		pWorld->Unload();
+		delete pWorld;
+		return nullptr;
+	}
+	m_pApp->GetWorldManager().ReplaceWorld(pWorld);
+	RunFrame();
+	EXPECT_EQ(GetWorld(), pWorld);
+	return pWorld;
+}
+
+void GameHarness::UseShippedContent()
+{
+	std::error_code error;
+	fs::create_directory_symlink(fs::path(TES_SOURCE_DIR) / "Content", m_Folder / "Content", error);
+	if (error)
+		ADD_FAILURE() << "GameHarness: cannot link the shipped Content/: " << error.message();
+	m_bShippedContent = true;
+}
+
+std::vector<std::string> GameHarness::ErrorLines() const
+{
+	std::vector<std::string> lines;
+	for (const LogMessage& entry : m_pApp->GetLogger().TakeSnapshot().m_Messages)
+	{
+		if (entry.m_iLevel == LL_ERROR)
+			lines.push_back(entry.m_sCategory + ": " + entry.m_sMessage);
+	}
+	return lines;
+}
+
 void GameHarness::WriteFile(const std::string& sPath, const std::string& sText) const
 {
 	WriteFile(sPath, std::vector<uint8_t>(sText.begin(), sText.end()));
@@ -203,6 +240,11 @@ void GameHarness::WriteFile(const std::string& sPath, const std::string& sText) 
 void GameHarness::WriteFile(const std::string& sPath, const std::vector<uint8_t>& bytes) const
 {
 	const fs::path path = m_Folder / sPath;
+	if (m_bShippedContent && fs::path(sPath).lexically_normal().begin()->string() == "Content")
+	{
+		ADD_FAILURE() << "GameHarness: " << sPath << " would be written into the shipped Content/";
+		return;
+	}
 	std::error_code error;
 	fs::create_directories(path.parent_path(), error);
 	std::ofstream file(path, std::ios::binary | std::ios::trunc);

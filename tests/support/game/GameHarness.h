@@ -90,6 +90,15 @@ public:
 	// stack (its entities are initialized and have had their first Tick). Null, with a test failure, when it does
 	// not load.
 	World* OpenWorld(const std::string& sWorldJson, const std::string& sPath = "Harness/Fixture.wld");
+	// Loads a world file that is already in the working folder (a shipped one, after UseShippedContent) the same
+	// way: null, with a test failure, when it does not load.
+	World* OpenWorldFile(const std::string& sPath);
+
+	// Links the repository's Content/ (read-only use) into the working folder, so the shipped worlds, models,
+	// images and sounds load at their paths. Writing under Content/ afterwards is a test failure.
+	void UseShippedContent();
+	// Every error line logged so far, as "category: message".
+	std::vector<std::string> ErrorLines() const;
 
 	// Files in the working folder (folders are created). Paths are relative to it.
 	void WriteFile(const std::string& sPath, const std::string& sText) const;
@@ -112,5 +121,6 @@ private:
 	std::filesystem::path m_Folder;
 	std::unique_ptr<HarnessApp> m_pApp;
 	int m_iFrame = 0;
+	bool m_bShippedContent = false;
 };
 } // namespace tes::test

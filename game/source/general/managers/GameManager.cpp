@@ -64,19 +64,22 @@ void GameManager::Initialize()
 
 void GameManager::LinkPlayers()
 {
-	if (!m_pWorld || m_Players[0] || m_Players[1])
-		return;
-	const std::vector<Player*> players = m_pWorld->FindEntitiesOfType<Player>();
-	if (players.size() == 1)
-		m_Players[0] = players[0];
-	if (players.size() == 2)
+	// Only when the world file named no player.
+	if (m_pWorld && !m_Players[0] && !m_Players[1])
 	{
-		m_Players = {players[0], players[1]};
-		players[0]->m_pPartner = players[1];
-		players[1]->m_pPartner = players[0];
-		players[0]->m_fBulletReturnSpeed = m_fBulletReturnSpeed;
-		players[1]->m_fBulletReturnSpeed = m_fBulletReturnSpeed;
+		const std::vector<Player*> players = m_pWorld->FindEntitiesOfType<Player>();
+		if (players.size() == 1)
+			m_Players[0] = players[0];
+		if (players.size() == 2)
+		{
+			m_Players = {players[0], players[1]};
+			players[0]->m_pPartner = players[1];
+			players[1]->m_pPartner = players[0];
+			players[0]->m_fBulletReturnSpeed = m_fBulletReturnSpeed;
+			players[1]->m_fBulletReturnSpeed = m_fBulletReturnSpeed;
+		}
 	}
+	// Players named by the file are watched as well.
 	for (Player*& pSlot : m_Players)
 		Watch(pSlot, &pSlot, [&pSlot] { pSlot = nullptr; });
 }

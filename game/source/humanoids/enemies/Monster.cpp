@@ -96,7 +96,13 @@ void Monster::Start()
 			pRenderer->m_OnDestroyed.Unsubscribe(this);
 			m_pFitRenderer = nullptr;
 		});
-		m_pFitRenderer->m_OnDestroyed.Subscribe(this, [this](Component*) { m_pFitRenderer = nullptr; });
+		// The renderer leaving (its entity's removal announces it first) ends both subscriptions: it may still
+		// change its model while it is deleted, after this monster is gone.
+		m_pFitRenderer->m_OnDestroyed.Subscribe(this, [this](Component*) {
+			m_pFitRenderer->m_OnModelChanged.Unsubscribe(this);
+			m_pFitRenderer->m_OnDestroyed.Unsubscribe(this);
+			m_pFitRenderer = nullptr;
+		});
 	}
 	ChangeState("Idle", true);
 	m_vFullScale = GetTransform()->GetScale();

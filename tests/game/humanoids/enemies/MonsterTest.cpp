@@ -1,6 +1,6 @@
 // Monsters through the real frame loop: they grow in, wake when a player comes near, walk the crowd field round a
 // wall, attack (melee hits, shots, leaps) and die counting one kill.
-#include "MonsterScene.h"
+#include "game/MonsterScene.h"
 
 #include "core/ecs/systems/physics/PhysicsBody.h"
 #include "general/GameState.h"
@@ -151,4 +151,39 @@ TEST(Monster, AnAutoMoverHomesInAndARandomMonsterRemovesItself)
 	// 20 units per second toward the first entity tagged "Player".
 	EXPECT_NEAR(glm::distance(MonsterScene::PositionOf(pMover), start), 20.0f, 1.0f);
 	EXPECT_LT(glm::distance(MonsterScene::PositionOf(pMover), MonsterScene::PositionOf(pTarget)), 45.0f);
+}
+
+// The ogre's melee attack is a hop: it lasts the leap's flight time and lifts the ogre while it runs at its target;
+// a target the formula cannot reach (far above) gets the chase instead.
+TEST(Monster, AnOgreHopsForTheLeapsFlightTimeOrChasesWhenTheFormulaHasNoLeap)
+{
+	GameHarness game;
+	MonsterScene scene(game, MonsterScene::PlayersAt({64.0f, 0.0f, 100.0f}, {70.0f, 0.0f, 110.0f}));
+	auto* pOgre = scene.AddMonster<OgreMonster>(glm::vec3(64.0f, 9.0f, 20.0f));
+	game.RunFrames(70); // grown in, woken, moving
+	float fHighest = 0.0f;
+	float fFlightTime = 0.0f;
+	ASSERT_TRUE(game.RunUntil(
+		[&] {
+			if (pOgre->m_bIsMeleeAttacking && fFlightTime == 0.0f)
+				fFlightTime = pOgre->m_fMeleeAttackTime;
+			fHighest = std::max(fHighest, MonsterScene::PositionOf(pOgre).y);
+			return fFlightTime > 0.0f && !pOgre->m_bIsMeleeAttacking;
+		},
+		600));
+	EXPECT_NE(fFlightTime, 1.0f) << "the leap set the attack's time";
+	EXPECT_GT(fHighest, 9.5f) << "it left the ground";
+
+	// Straight above its target the formula has no heading: no impulse, the attack keeps its time and chases.
+	auto* pHigh = scene.AddMonster<OgreMonster>(glm::vec3(0.0f));
+	game.RunFrames(2);
+	pHigh->m_pClosestTarget = scene.FirstPlayer();
+	pHigh->GetTransform()->SetPosition(MonsterScene::PositionOf(scene.FirstPlayer()) + glm::vec3(0.0f, 30.0f, 0.0f),
+		false);
+	pHigh->m_fMeleeAttackTime = 1.0f;
+	glm::vec3 velocity(0.0f);
+	pHigh->Attack(velocity);
+	EXPECT_EQ(velocity, glm::vec3(0.0f));
+	EXPECT_FLOAT_EQ(pHigh->m_fMeleeAttackTime, 1.0f);
+	EXPECT_FALSE(pHigh->m_pPhysicsBody->m_bGravityEnabled);
 }

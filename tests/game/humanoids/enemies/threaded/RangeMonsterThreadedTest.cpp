@@ -1,6 +1,6 @@
 // The range monster's line-of-sight tests on real worker threads: it stops while it sees a goal, walks on when a
 // wall cuts the line, and a monster removed while its jobs are out is never written to.
-#include "../MonsterScene.h"
+#include "game/MonsterScene.h"
 
 #include "general/managers/GameManager.h"
 #include "humanoids/enemies/RangeMonster.h"

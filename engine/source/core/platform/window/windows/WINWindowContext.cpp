@@ -63,10 +63,16 @@ void WINWindowContext::ClampInitialSize(Settings& settings)
 	if (size == requested)
 		return;
 	settings.m_InitialWindowSize = size;
+	const bool bNoSize = requested.x == 0 || requested.y == 0 || requested.x > Settings::s_uiMaxWindowSide ||
+						 requested.y > Settings::s_uiMaxWindowSide;
+	std::string sWhy = "does not fit the display " + std::to_string(display.x) + " x " + std::to_string(display.y);
+	if (bNoSize)
+		sWhy = "is not a window size";
+	else if (requested.x < Settings::s_uiMinWindowWidth || requested.y < Settings::s_uiMinWindowHeight)
+		sWhy = "is below the smallest window";
 	m_pPlatform->m_pApplication->GetLogger().Log(LL_WARNING, "Platform",
-		"InitialWindowSize " + std::to_string(requested.x) + " x " + std::to_string(requested.y) +
-			" does not fit the display " + std::to_string(display.x) + " x " + std::to_string(display.y) + "; using " +
-			std::to_string(size.x) + " x " + std::to_string(size.y));
+		"InitialWindowSize " + std::to_string(requested.x) + " x " + std::to_string(requested.y) + " " + sWhy +
+			"; using " + std::to_string(size.x) + " x " + std::to_string(size.y));
 }
 
 void WINWindowContext::Initialize()

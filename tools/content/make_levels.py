@@ -1,0 +1,238 @@
+"""The three levels of the shipped game, written by make_worlds.py.
+
+Each level is a walled field with its own ground image, props and waves. A wave is an entity named
+"WaveNumberOne" (a spawner); the level is won when every wave entity is gone. The exit ("Level Completed
+Trigger") stands at the far end and unlocks the next level.
+"""
+from make_worlds import Ids, component, entity, music, rgba, screen_sprite, vec
+
+DISC = "Content/Models/Projectiles/Weapon_Blue_Version_%d.vox"
+SIZE = 160          # the field is SIZE x SIZE voxels
+WALL_HEIGHT = 24.0
+WALL_THICKNESS = 4.0
+
+# One entry per level: the place, the props, the waves (kind, count per wave, waves, position), the portals.
+LEVEL_LAYOUTS = [
+    {
+        "ground": "Content/Textures/Ground_Meadow.png",
+        "music": "Content/Audio/BGM/Level_01_BGM.ogg",
+        "start": [(70, 0, 24), (90, 0, 24)],
+        "exit": (80, 0, 148),
+        "props": [("Crate_Wood", (40, 0, 60)), ("Crate_Wood", (46, 0, 66)), ("Barrel", (120, 0, 58)),
+                  ("Rock_Large", (24, 0, 110)), ("Rock_Small", (136, 0, 100)), ("Crate_Metal", (110, 0, 120)),
+                  ("Pillar", (60, 0, 100)), ("Pillar", (100, 0, 100))],
+        "waves": [("Spider Monster", 2, 1, (50, 0, 90)), ("Long Neck Lady Monster", 1, 1, (110, 0, 90))],
+        "portals": [("Spider Monster", (80, 0, 128), 3.0)],
+        "hints": True,
+        "speed": 1.0,
+    },
+    {
+        "ground": "Content/Textures/Ground_Dunes.png",
+        "music": "Content/Audio/BGM/Level_02_BGM.ogg",
+        "start": [(24, 0, 24), (40, 0, 24)],
+        "exit": (140, 0, 140),
+        "props": [("Rock_Large", (60, 0, 40)), ("Rock_Large", (100, 0, 70)), ("Rock_Small", (30, 0, 80)),
+                  ("Barrel", (70, 0, 110)), ("Barrel", (76, 0, 114)), ("Pillar", (120, 0, 40)),
+                  ("Crate_Wood", (130, 0, 100)), ("Rock_Small", (50, 0, 130))],
+        "waves": [("Spider Monster", 3, 2, (60, 0, 80)), ("Long Neck Lady Monster", 2, 1, (120, 0, 70)),
+                  ("Umbrella Monster", 3, 1, (40, 0, 120))],
+        "portals": [("Spider Monster", (110, 0, 124), 2.5)],
+        "hints": False,
+        "speed": 1.15,
+    },
+    {
+        "ground": "Content/Textures/Ground_Embers.png",
+        "music": "Content/Audio/BGM/Level_03_BGM.ogg",
+        "start": [(72, 0, 80), (88, 0, 80)],
+        "exit": (80, 0, 12),
+        "props": [("Pillar", (40, 0, 40)), ("Pillar", (120, 0, 40)), ("Pillar", (40, 0, 120)),
+                  ("Pillar", (120, 0, 120)), ("Crate_Metal", (80, 0, 40)), ("Barrel", (30, 0, 80)),
+                  ("Barrel", (130, 0, 80)), ("Rock_Large", (80, 0, 130))],
+        "waves": [("RandomMonster", 3, 2, (40, 0, 80)), ("RandomMonster", 3, 2, (120, 0, 80)),
+                  ("Long Neck Lady Monster", 3, 1, (80, 0, 130)), ("Ogre Monster", 1, 1, (80, 0, 30))],
+        "portals": [("Umbrella Monster", (30, 0, 140), 2.0), ("Spider Monster", (130, 0, 140), 2.0)],
+        "hints": False,
+        "speed": 1.3,
+    },
+]
+
+HINTS = ["Hint_Move", "Hint_Throw", "Hint_Recall", "Hint_Catch", "Hint_Dash", "Hint_Pause"]
+
+
+def box_wall(ids, name, center, size):
+    return entity("Entity", ids.take(), name, position=center, Static=True, components=[
+        component("BoxCollider", **{"Size": vec(size)})])
+
+
+def bounding_walls(ids):
+    half = SIZE / 2.0
+    t = WALL_THICKNESS
+    h = WALL_HEIGHT
+    return [
+        box_wall(ids, "Wall South", (half, h / 2, -t / 2), (SIZE + 2 * t, h, t)),
+        box_wall(ids, "Wall North", (half, h / 2, SIZE + t / 2), (SIZE + 2 * t, h, t)),
+        box_wall(ids, "Wall West", (-t / 2, h / 2, half), (t, h, SIZE)),
+        box_wall(ids, "Wall East", (SIZE + t / 2, h / 2, half), (t, h, SIZE)),
+    ]
+
+
+def prop(ids, model, position):
+    """A breakable prop: its model, a static collider fitted to it whose voxel contacts reach the disc."""
+    return entity("Entity", ids.take(), model, position=position, Static=True, Destructible=True, Tags=["Prop"],
+                  components=[component("VoxRenderer", File="Content/Models/Props/%s.vox" % model),
+                              component("BoxCollider", **{"Auto Fit": True, "Voxel Precise Collision": True})])
+
+
+def player(ids, name, handle, position, group):
+    return entity("Player", ids.take(), name, position=position, components=[
+        component("InputHandler", **{"Player Handle": handle}),
+        component("Weapon", **{"Ammo": 1, "Spawn Offset": [0.0, 10.0, 0.0]}),
+        component("PathfinderGoal", **{"Pathfinder Group": group}),
+    ])
+
+
+def weapon_manager(ids):
+    disc = {
+        "Movement Type": "Straight",
+        "Max ammo": 1,
+        "Damage": 25.0,
+        "Explosion Range": 12.0,
+        "Is Current": True,
+        "Unlocked": True,
+        "Model": DISC % 1,
+        "Icon": "Content/UI_Art/Weapons/Icon_Straight.png",
+        "Combo 0 Model": DISC % 1,
+        "Combo 1 Model": DISC % 2,
+        "Combo 2 Model": DISC % 3,
+        "Combo 3 Model": DISC % 4,
+    }
+    return entity("Weapon Manager", ids.take(), "Weapon Manager", Types=[disc])
+
+
+def hud(ids, manager, players):
+    hearts = []
+    for k in range(5):
+        hearts.append(entity("Entity", ids.take(), "Heart %d" % (k + 1), position=(40 + 56 * k, -40, 0),
+                             components=[screen_sprite("Content/UI_Art/HUD_Sprites/Health_Full.png", 20,
+                                                       "Top Left")]))
+    health = entity("Entity", ids.take(), "Health Bar", components=[component("HealthComponent", **{
+        "GameManager": manager,
+        "Health Bars": [h["ID"] for h in hearts],
+        "Full Hearth Ref": "Content/UI_Art/HUD_Sprites/Health_Full.png",
+        "Half Hearth Ref": "Content/UI_Art/HUD_Sprites/Half Hearth.png",
+        "Empty Health Ref": "Content/UI_Art/HUD_Sprites/Health_Empty.png",
+    })])
+    entities = hearts + [health, entity("HealthUI", ids.take(), "HealthUI", Enabled=False)]
+    for index, (player_id, x) in enumerate(zip(players, (-200, 200))):
+        slider = entity("Entity", ids.take(), "Dash Bar %d" % (index + 1), position=(x, 40, 0), components=[
+            component("UISlider", **{"Is ProgressBar": True, "Value": 1.0,
+                                     "Slider Background": "Content/UI_Art/Buttons/Button_Disabled.png",
+                                     "Slider Bar": "Content/UI_Art/Buttons/Button_Focused.png"})])
+        slider["Components"].append(screen_sprite("Content/UI_Art/Recall_Sprites/Recall_Icon.png", 21,
+                                                  "Bottom Center"))
+        dash = entity("Entity", ids.take(), "Dash Cooldown %d" % (index + 1), components=[
+            component("Dash Cooldown UI", **{"Player": player_id, "Cooldown Slider": slider["ID"]})])
+        entities += [slider, dash]
+    entities.append(entity("ComboUI", ids.take(), "ComboUI", position=(-140, -60, 0), components=[
+        component("TextRenderer", **{"Text": "Combo: 0", "Screen Alignment": "Top Right", "Scale": 1.0,
+                                     "Scale with Screen": True, "Color": rgba(255, 240, 160)})]))
+    entities.append(entity("ComboSliderUI", ids.take(), "ComboSliderUI", position=(-140, -100, 0), components=[
+        component("UISlider", **{"Is ProgressBar": True, "Value": 0.0,
+                                 "Slider Background": "Content/UI_Art/Buttons/Button_Disabled.png",
+                                 "Slider Bar": "Content/UI_Art/Buttons/Button_Pressed.png"})]))
+    entities.append(entity("ComboIcon", ids.take(), "ComboIcon", position=(-60, -60, 0), components=[
+        screen_sprite("Content/UI_Art/Combo/Combo_0.png", 20, "Top Right")], **{
+        "Combo %d Image" % k: "Content/UI_Art/Combo/Combo_%d.png" % k for k in range(4)}))
+    entities.append(entity("HighScoreUI", ids.take(), "HighScoreUI", position=(0, -30, 0), components=[
+        component("TextRenderer", **{"Text": "", "Screen Alignment": "Top Center", "Scale": 0.8,
+                                     "Scale with Screen": True, "Color": rgba(255, 255, 255)})],
+        **{"Reset on Start": True}))
+    return entities
+
+
+def waves(ids, layout, group):
+    entities = []
+    for kind, count, amount, position in layout["waves"]:
+        entities.append(entity("Entity", ids.take(), "WaveNumberOne", position=position, components=[
+            component("VoxRenderer", File="Content/Models/Spawner/Spawner.anim.vox"),
+            component("Spawner", **{
+                "Spawner Type": "Normal",
+                "Monster Type": {"EntityRef": -1, "ShouldInstantiate": False, "InstantiateType": kind},
+                "Amount of Enemies": count,
+                "Amount Enemies Alive": 0,
+                "Amount of Waves": amount,
+                "Auto Start Waves": True,
+                "Cooldown timer": 3.0 / layout["speed"],
+                "Spawn Radius": 10.0,
+                "AI Group": group,
+                "Not Visible": False,
+            })]))
+    for kind, position, cooldown in layout["portals"]:
+        entities.append(entity("Entity", ids.take(), "WaveNumberOne", position=position, Tags=["Portal"], components=[
+            component("VoxRenderer", File="Content/Models/Portals/Portal.anim.vox"),
+            component("VoxAnimator", **{"File": "Content/Models/Portals/Portal.anim.vox",
+                                        "Frames per Second": 8}),
+            component("BoxCollider", **{"Auto Fit": True}),
+            component("Spawner", **{
+                "Spawner Type": "Gauntlet",
+                "Monster Type": {"EntityRef": -1, "ShouldInstantiate": False, "InstantiateType": kind},
+                "Amount of Enemies": 1,
+                "Amount Enemies Alive": 3,
+                "Auto Start Waves": True,
+                "Cooldown timer": cooldown / layout["speed"],
+                "Max Health": 3.0,
+                "Spawn Radius": 12.0,
+                "AI Group": group,
+                "Not Visible": False,
+            })]))
+    return entities
+
+
+def hints(ids):
+    sprites = [entity("Entity", ids.take(), name, position=(0, 140, 0), Enabled=(k == 0), components=[
+        screen_sprite("Content/UI_Art/Onboarding/%s.png" % name, 30, "Bottom Center", rgba(255, 255, 255, 0))])
+        for k, name in enumerate(HINTS)]
+    board = entity("Entity", ids.take(), "Onboarding", components=[component("OnBoarder UI", **{
+        "Sprites": [s["ID"] for s in sprites], "Start Time": 1.0, "Showing Duration": 3.0,
+        "Transition Duration": 0.5, "Remove Entity When Completed": True})])
+    return sprites + [board]
+
+
+def level_world(layout, number, next_world, unlocks):
+    ids = Ids()
+    manager_id = ids.take()
+    grid = entity("PathfindingChunkGrid", ids.take(), "Pathfinding Grid", position=(SIZE / 2, 0, SIZE / 2))
+    group = entity("PathfinderGroupContinuumCrowds", ids.take(), "Monster Crowd")
+    heroine = player(ids, "Player", 1, layout["start"][0], group["ID"])
+    hero = player(ids, "Player1", 2, layout["start"][1], group["ID"])
+    players = [heroine["ID"], hero["ID"]]
+    manager = entity("GameManager", manager_id, "GameManager", State="Play", Players=players, components=[
+        screen_sprite("Content/Sprites/space_to_restart.png", 40),
+        music(layout["music"]),
+    ])
+    manager["Components"][1]["Enabled"] = True
+    camera = entity("CameraMultiplayer", ids.take(), "CameraMultiplayerController", **{
+        "Player 1": heroine["ID"], "Player 2": hero["ID"],
+        "Min Target Distance": 150.0, "Max Target Distance": 260.0})
+    exit_trigger = entity("Level Completed Trigger", ids.take(), "Level Exit", position=layout["exit"],
+                          components=[component("BoxCollider", **{"Trigger": True, "Size": [16.0, 16.0, 16.0]})],
+                          **{"World Name": next_world, "Worlds To Unlock": unlocks, "Fade Time": 1.0,
+                             "Stop Music": True})
+    exit_marker = entity("Entity", ids.take(), "Exit Stairs", position=layout["exit"], Static=True,
+                         components=[component("VoxRenderer", File="Content/Models/Props/door.vox")])
+    entities = [manager, weapon_manager(ids), grid, group, heroine, hero, camera]
+    entities += bounding_walls(ids)
+    entities += [prop(ids, model, position) for model, position in layout["props"]]
+    entities += waves(ids, layout, group["ID"])
+    entities += hud(ids, manager_id, players)
+    if layout["hints"]:
+        entities += hints(ids)
+    entities += [exit_marker, exit_trigger]
+    return {
+        "Version": 1.02,
+        "World": {
+            "GroundTexture": layout["ground"],
+            "Physics": {"MaxParticles": 150000, "VoxelSize": 1, "GridSize": vec((SIZE, 64, SIZE))},
+            "RootEntities": entities,
+        },
+    }
