@@ -10,7 +10,8 @@
 //   frame_ms    the whole frame
 // The level is "Content/Worlds/Levels/Level_01.wld" (TES_BENCH_LEVEL=<path> picks another). Arg(0) runs it as
 // shipped; Arg(n) adds n monsters of the six kinds (spiders, long necks, ogres, umbrellas, hordes, casters) at
-// random places of the level, awake and on the level's crowd group, to show how the frame grows with a crowd.
+// random places of the level, awake and on the level's crowd group, to show how the frame grows with a crowd. The
+// runs share one game (one per process): Arg(120) comes after Arg(0) in the same level.
 // Before measuring, the level runs 10 s of game time so that its waves are out and the crowd is moving; the shared
 // health is kept up so that the level is never lost (the players stand still). "monsters" is the mean number of
 // monsters alive while measuring.
@@ -40,6 +41,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -301,6 +303,10 @@ private:
 	bool m_bStarted = false;
 };
 
+std::unique_ptr<LevelRun> s_pRun;
+bool s_bStarted = false;
+int s_iAddedMonsters = 0;
+
 void BM_LevelFrame(benchmark::State& state)
 {
 	const char* pLevel = std::getenv("TES_BENCH_LEVEL");
@@ -310,16 +316,25 @@ void BM_LevelFrame(benchmark::State& state)
 		state.SkipWithError(("no level at " + sLevel).c_str());
 		return;
 	}
-	LevelRun run(sLevel);
-	if (!run.Start())
+	// One game per process (the window system keeps its connection to the first X server): the runs share it,
+	// and each adds the monsters it has beyond the runs before.
+	if (!s_pRun)
+	{
+		s_pRun = std::make_unique<LevelRun>(sLevel);
+		s_bStarted = s_pRun->Start();
+		// The level is swapped in by the first frame and initialized by the second.
+		s_pRun->Frame();
+		s_pRun->Frame();
+	}
+	if (!s_bStarted)
 	{
 		state.SkipWithError("no Xvfb, or the game started without its Vulkan render context");
 		return;
 	}
-	// The level is swapped in by the first frame and initialized by the second.
-	run.Frame();
-	run.Frame();
-	run.AddMonsters(static_cast<int>(state.range(0)));
+	LevelRun& run = *s_pRun;
+	const int iMonsters = static_cast<int>(state.range(0));
+	run.AddMonsters(iMonsters - s_iAddedMonsters);
+	s_iAddedMonsters = std::max(s_iAddedMonsters, iMonsters);
 	for (int i = 0; i < kWarmUpFrames; ++i)
 		run.Frame();
 	if (!run.GetWorld() || !run.GetWorld()->FindEntity("GameManager"))
@@ -352,3 +367,15 @@ void BM_LevelFrame(benchmark::State& state)
 }
 BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(120)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 } // namespace
+
+// The shared game shuts down after the last run, before the process's static objects go.
+int main(int argc, char** argv)
+{
+	benchmark::Initialize(&argc, argv);
+	if (benchmark::ReportUnrecognizedArguments(argc, argv))
+		return 1;
+	benchmark::RunSpecifiedBenchmarks();
+	s_pRun.reset();
+	benchmark::Shutdown();
+	return 0;
+}
