@@ -34,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
 	// One player preference object per process; a fresh log per input keeps memory flat.
 	static PlayerPrefs s_Prefs;
 	Logger logger;
+	// Refused values are logged by the thousand; standard error would slow every run down.
+	logger.SetEchoToStandardError(false);
 	JsonSerializer serializer(nullptr, &logger);
 
 	const std::string sText(reinterpret_cast<const char*>(pData), uiSize);

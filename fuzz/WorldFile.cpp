@@ -60,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
 	static const bool s_bRegistered = RegisterClasses();
 	(void)s_bRegistered;
 	Logger logger;
+	// Refused values are logged by the thousand; standard error would slow every run down.
+	logger.SetEchoToStandardError(false);
 	Settings settings;
 	JsonSerializer serializer(&settings, &logger);
 

@@ -2,6 +2,8 @@
 // TES_QUIT_AFTER_FRAMES or SIGTERM, and stopped by its own start-up when "Settings.tss" asks for an unsupported
 // kind. Runs that need a real window (shaders, a display that goes away) use a private Xvfb and are skipped
 // without one. Tests run as root, so permission bits cannot make a file unreadable: a directory stands in.
+#include "core/PrivateXvfb.h"
+
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -50,56 +52,6 @@ std::string ReadFile(const fs::path& path)
 	text << stream.rdbuf();
 	return text.str();
 }
-
-// A private X server: Xvfb picks a free display and reports it through a pipe, so parallel tests never share one.
-class XServer
-{
-public:
-	bool Start()
-	{
-		const char* pXvfb = "/usr/bin/Xvfb";
-		int pipeFds[2];
-		if (access(pXvfb, X_OK) != 0 || pipe(pipeFds) != 0)
-			return false;
-		const std::string sFd = std::to_string(pipeFds[1]);
-		char* argv[] = {const_cast<char*>(pXvfb), const_cast<char*>("-displayfd"), const_cast<char*>(sFd.c_str()),
-			const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("1600x900x24"),
-			const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
-		const bool bSpawned = posix_spawn(&m_iPid, pXvfb, nullptr, nullptr, argv, environ) == 0;
-		close(pipeFds[1]);
-		std::string sNumber;
-		pollfd readable{pipeFds[0], POLLIN, 0};
-		char buffer[32];
-		while (bSpawned && sNumber.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0)
-		{
-			const ssize_t iRead = read(pipeFds[0], buffer, sizeof(buffer));
-			if (iRead <= 0)
-				break;
-			sNumber.append(buffer, size_t(iRead));
-		}
-		close(pipeFds[0]);
-		if (sNumber.find('\n') == std::string::npos)
-			return false;
-		m_sDisplay = ":" + sNumber.substr(0, sNumber.find('\n'));
-		return true;
-	}
-	void Stop()
-	{
-		if (m_iPid > 0)
-		{
-			kill(m_iPid, SIGTERM);
-			waitpid(m_iPid, nullptr, 0);
-		}
-		m_iPid = 0;
-	}
-	~XServer() { Stop(); }
-
-	const std::string& GetDisplay() const { return m_sDisplay; }
-
-private:
-	pid_t m_iPid = 0;
-	std::string m_sDisplay;
-};
 
 class GameProcess : public ::testing::Test
 {
@@ -341,7 +293,7 @@ protected:
 	void SetUp() override
 	{
 		GameProcess::SetUp();
-		if (!m_XServer.Start())
+		if (!m_XServer.Start(false))
 			GTEST_SKIP() << "no Xvfb";
 	}
 	void TearDown() override
@@ -350,7 +302,7 @@ protected:
 		GameProcess::TearDown();
 	}
 
-	XServer m_XServer;
+	tes::test::PrivateXvfb m_XServer;
 };
 
 // Every shader that cannot be loaded or compiled stops start-up with one line naming it and why, exit code 1 and

@@ -6,7 +6,8 @@
 //
 // The disc goes between the two characters: the one without it recalls and catches it with its Fire. With one
 // player joined the other character follows it unseen on the same controls, so that player's Fire alternately
-// throws and recalls.
+// throws and recalls. With two players the thrown disc flies on to the partner, so one bot flanks: it keeps
+// across the target from the other.
 // Player 0 is scripted on the keyboard's action keys and pad 1's sticks, player 1 on pad 0.
 #include "game/GameHarness.h"
 
@@ -31,6 +32,9 @@ public:
 		: m_Game(game), m_sCharacter(szCharacter), m_iPlayer(iPlayer)
 	{
 	}
+
+	// With two players: keep across the target from the partner instead of closing in on it.
+	bool m_bFlank = false;
 
 	// Counters of what the bot did, for the scenario's checks.
 	int m_iThrows = 0;
@@ -86,7 +90,19 @@ public:
 		toward = fDistance > 0.001f ? toward / fDistance : glm::vec2(0.0f, 1.0f);
 
 		glm::vec2 move(0.0f);
-		if (fDistance > 40.0f)
+		const Player* pPartner = Partner();
+		if (m_bFlank && !Solo() && pPartner)
+		{
+			// Across the target from the partner, so the disc passed between them crosses it.
+			const glm::vec3 partner = pPartner->GetTransform()->GetPosition();
+			glm::vec2 away(there.x - partner.x, there.z - partner.z);
+			away = glm::length(away) > 0.001f ? glm::normalize(away) : glm::vec2(0.0f, 1.0f);
+			const glm::vec2 spot = glm::vec2(there.x, there.z) + away * 25.0f;
+			const glm::vec2 toSpot = spot - glm::vec2(here.x, here.z);
+			if (glm::length(toSpot) > 4.0f)
+				move = glm::normalize(toSpot);
+		}
+		else if (fDistance > 40.0f)
 			move = toward;
 		else if (fDistance < 18.0f)
 			move = -toward;

@@ -6,6 +6,7 @@
 #include "core/ecs/Transform.h"
 #include "core/playerprefs/PlayerPrefs.h"
 #include "general/managers/GameManager.h"
+#include "humanoids/Player.h"
 #include "level/OpenLevelTrigger.h"
 #include "ui/states/LevelSelectCanvas.h"
 
@@ -74,5 +75,69 @@ TEST(PlayThrough, OnePlayerWinsTheFirstLevelAndTheLevelSelectOffersTheSecond)
 	ASSERT_GE(pSelect->m_Worlds.size(), 2u);
 	EXPECT_TRUE(pSelect->m_Worlds[1].m_bUnlocked || pSelect->m_Worlds[1].m_bNewUnlocked);
 	game.RunFrames(120);
+	EXPECT_EQ(game.ErrorLines(), std::vector<std::string>());
+}
+
+TEST(PlayThrough, TwoPlayersJoinAndWinTheFirstLevelPassingTheDisc)
+{
+	GameHarness game;
+	PlayThrough play(game);
+	ASSERT_TRUE(play.ToFirstLevel({0, 1}));
+	EXPECT_EQ(g_iJoinedPlayers, 2);
+
+	LevelBot heroine(game, "Player", 0);
+	LevelBot hero(game, "Player1", 1);
+	hero.m_bFlank = true;
+	ASSERT_TRUE(ClearWaves(play, {&heroine, &hero}, 5400));
+	EXPECT_GT(heroine.m_iThrows + hero.m_iThrows, 0);
+	EXPECT_GT(heroine.m_iRecalls + hero.m_iRecalls, 0) << "the partner called the disc back";
+	EXPECT_GT(g_iKillCount, 0);
+	EXPECT_EQ(game.ErrorLines(), std::vector<std::string>());
+}
+
+TEST(PlayThrough, PauseOpensThePauseMenuAndResumeGivesTheLevelBackWithItsControls)
+{
+	GameHarness game;
+	PlayThrough play(game);
+	ASSERT_TRUE(play.ToFirstLevel({0}));
+	World* pLevel = game.GetWorld();
+	game.RunFrames(30);
+
+	play.Tap(0, IC_ESCAPE);
+	ASSERT_TRUE(play.Stage("pause menu", 240, [&] { return play.On(kPause); }));
+	EXPECT_EQ(game.App().GetWorldManager().m_Worlds.front(), pLevel) << "the level waits below the pause menu";
+	game.RunFrames(30);
+	play.Tap(0, IC_ENTER); // the resume button has the focus
+	ASSERT_TRUE(play.Stage("resumed", 240, [&] { return play.On(Level(1)); }));
+	EXPECT_EQ(game.GetWorld(), pLevel);
+
+	// The character answers its controls again.
+	game.RunFrames(30);
+	const Entity* pPlayer = pLevel->FindEntity("Player");
+	const float fStart = pPlayer->GetTransform()->GetPosition().x;
+	game.m_Input.Down(game.GetFrame(), 0, IC_D).Up(game.GetFrame() + 20, 0, IC_D);
+	game.RunFrames(25);
+	EXPECT_GT(pPlayer->GetTransform()->GetPosition().x, fStart + 5.0f);
+	EXPECT_EQ(game.ErrorLines(), std::vector<std::string>());
+}
+
+TEST(PlayThrough, ALostLevelShowsTheGameOverScreenAndRetryPlaysItAgain)
+{
+	GameHarness game;
+	PlayThrough play(game);
+	ASSERT_TRUE(play.ToFirstLevel({0}));
+	auto* pManager = dynamic_cast<GameManager*>(game.GetWorld()->FindEntity("GameManager"));
+	ASSERT_NE(pManager, nullptr);
+
+	// Overrun: down to the last heart, then one more hit, as a monster's would land.
+	game.RunFrames(60);
+	pManager->SetHealth(1.0f);
+	auto* pPlayer = dynamic_cast<Player*>(game.GetWorld()->FindEntity("Player"));
+	ASSERT_NE(pPlayer, nullptr);
+	ASSERT_TRUE(pPlayer->TakeDamage(1.0f, glm::vec3(0.0f, 0.0f, 1.0f), 10.0f));
+	ASSERT_TRUE(play.Stage("level lost", 900, [&] { return play.On(kGameOver); }));
+	game.RunFrames(60);
+	play.Tap(0, IC_ENTER); // retry has the focus
+	ASSERT_TRUE(play.Stage("retry", 1500, [&] { return play.On(Level(1)); }));
 	EXPECT_EQ(game.ErrorLines(), std::vector<std::string>());
 }

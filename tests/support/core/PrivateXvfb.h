@@ -3,8 +3,9 @@
 // pipe, so parallel tests never share a display and no test depends on the caller's DISPLAY.
 //
 // Contract:
-// - Start() spawns /usr/bin/Xvfb and, once it answers, points DISPLAY at it; false when Xvfb is not installed or
-//   did not come up within ten seconds (nothing is left running then).
+// - Start() spawns /usr/bin/Xvfb and, once it answers, points DISPLAY at it (unless bSetDisplay is false, for a
+//   test that hands the display to a child process); false when Xvfb is not installed or did not come up within ten
+//   seconds (nothing is left running then). GetDisplay() is its name (":N"), empty before a start.
 // - The destructor (or Stop) ends the server; DISPLAY keeps its value, which the next Start replaces.
 #include <poll.h>
 #include <signal.h>
@@ -28,7 +29,7 @@ public:
 	PrivateXvfb& operator=(const PrivateXvfb&) = delete;
 	~PrivateXvfb() { Stop(); }
 
-	bool Start()
+	bool Start(bool bSetDisplay = true)
 	{
 		const char* pXvfb = "/usr/bin/Xvfb";
 		struct stat info;
@@ -55,9 +56,13 @@ public:
 			return false;
 		}
 		m_iPid = iPid;
-		setenv("DISPLAY", (":" + sDisplay).c_str(), 1);
+		m_sDisplay = ":" + sDisplay;
+		if (bSetDisplay)
+			setenv("DISPLAY", m_sDisplay.c_str(), 1);
 		return true;
 	}
+
+	const std::string& GetDisplay() const { return m_sDisplay; }
 
 	void Stop()
 	{
@@ -87,5 +92,6 @@ private:
 	}
 
 	pid_t m_iPid = -1;
+	std::string m_sDisplay;
 };
 } // namespace tes::test

@@ -221,6 +221,17 @@ void GameHarness::UseShippedContent()
 	m_bShippedContent = true;
 }
 
+std::vector<std::string> GameHarness::LogLinesWith(const std::string& sText) const
+{
+	std::vector<std::string> lines;
+	for (const LogMessage& entry : m_pApp->GetLogger().TakeSnapshot().m_Messages)
+	{
+		if (entry.m_sMessage.find(sText) != std::string::npos)
+			lines.push_back(entry.m_sCategory + ": " + entry.m_sMessage);
+	}
+	return lines;
+}
+
 std::vector<std::string> GameHarness::ErrorLines() const
 {
 	std::vector<std::string> lines;
@@ -266,5 +277,19 @@ void GameHarness::WriteVoxAnimation(const std::string& sPath, const std::vector<
 	uint32_t uiColor) const
 {
 	WriteFile(sPath, VoxBytes(frames, uiColor));
+}
+} // namespace tes::test
+
+namespace tes::test
+{
+size_t GameHarness::CountLogLines(const std::string& sCategory, const std::string& sText) const
+{
+	size_t uiCount = 0;
+	for (const LogMessage& message : m_pApp->GetLogger().TakeSnapshot().m_Messages)
+	{
+		if (message.m_sCategory == sCategory && message.m_sMessage.find(sText) != std::string::npos)
+			++uiCount;
+	}
+	return uiCount;
 }
 } // namespace tes::test

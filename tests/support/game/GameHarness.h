@@ -99,6 +99,8 @@ public:
 	void UseShippedContent();
 	// Every error line logged so far, as "category: message".
 	std::vector<std::string> ErrorLines() const;
+	// Every line logged so far (any level) whose message holds sText, as "category: message".
+	std::vector<std::string> LogLinesWith(const std::string& sText) const;
 
 	// Files in the working folder (folders are created). Paths are relative to it.
 	void WriteFile(const std::string& sPath, const std::string& sText) const;
@@ -112,6 +114,9 @@ public:
 		uint32_t uiColor = kFixtureColor) const;
 
 	const std::filesystem::path& GetFolder() const { return m_Folder; }
+
+	// Log lines so far in the category whose message contains sText.
+	size_t CountLogLines(const std::string& sCategory, const std::string& sText) const;
 
 	ScriptedInput m_Input;
 	std::shared_ptr<FakeClockState> m_pClock = std::make_shared<FakeClockState>();

@@ -53,6 +53,8 @@ std::string LevelJson(const PlayersWorldOptions& options)
 			"Components": [)" +
 					 Transform(glm::vec3(0.0f)) + R"(], "Children": []})";
 	}
+	if (!options.sExtraEntities.empty())
+		sEntities += ", " + options.sExtraEntities;
 	return GameHarness::FlatWorld(sEntities);
 }
 } // namespace

@@ -39,6 +39,9 @@ struct PlayersWorldOptions
 	// Extra JSON members of the GameManager entity (after a leading comma).
 	std::string sGameManagerMembers;
 	bool bWithCamera = true;
+	// More root entities of the level, as JSON objects joined by commas (tests/support/game/WorldJson.h builds
+	// them); IDs 1 to 6 are taken.
+	std::string sExtraEntities;
 };
 
 class PlayersWorld
