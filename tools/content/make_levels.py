@@ -213,7 +213,7 @@ def level_world(layout, number, next_world, unlocks):
     manager["Components"][1]["Enabled"] = True
     camera = entity("CameraMultiplayer", ids.take(), "CameraMultiplayerController", **{
         "Player 1": heroine["ID"], "Player 2": hero["ID"],
-        "Min Target Distance": 150.0, "Max Target Distance": 260.0})
+        "Min Target Distance": 110.0, "Max Target Distance": 200.0})
     exit_trigger = entity("Level Completed Trigger", ids.take(), "Level Exit", position=layout["exit"],
                           components=[component("BoxCollider", **{"Trigger": True, "Size": [16.0, 16.0, 16.0]})],
                           **{"World Name": next_world, "Worlds To Unlock": unlocks, "Fade Time": 1.0,

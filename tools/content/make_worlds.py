@@ -98,7 +98,7 @@ def flat_world(entities, ground="", size=(128, 64, 128)):
 
 
 def menu_camera(ids):
-    return entity("Camera", ids.take(), "Main Camera", position=(64, 20, 20), rotation=(15, 0, 0),
+    return entity("Camera", ids.take(), "Main Camera", position=(64, 22, 0), rotation=(12, 0, 0),
                   IsMainCamera=True, Persistent=True)
 
 
@@ -182,8 +182,8 @@ def main_menu():
     camera = menu_camera(ids)
     title = picture(ids, "Title", "Content/UI_Art/Splash/Glimmerdax_Logo.png", (0, 260, 0), 1)
     # Joined: the lively walk; waiting: the idle; error: the dash, flashed.
-    heroine = menu_character(ids, "Player", 1, (48, 0, 60), ["Female_Walk_FastPaced", "Female_Idle", "Female_Dash"])
-    hero = menu_character(ids, "Player1", 2, (80, 0, 60), ["Male_Walk_FastPaced", "Male_Idle", "Male_Dash"])
+    heroine = menu_character(ids, "Player", 1, (40, 0, 60), ["Female_Walk_FastPaced", "Female_Idle", "Female_Dash"])
+    hero = menu_character(ids, "Player1", 2, (88, 0, 60), ["Male_Walk_FastPaced", "Male_Idle", "Male_Dash"])
     spot1 = join_spot(ids, heroine, 1, (-360, -220, 0))
     spot2 = join_spot(ids, hero, 2, (360, -220, 0))
     level_button, level_id = button(ids, "Level_Select", (0, -140, 0))
@@ -242,7 +242,6 @@ def loading_screen():
 def pause_menu():
     ids = Ids()
     camera = menu_camera(ids)
-    shade = picture(ids, "Shade", "Content/UI_Art/Loading/Loading_Screen.png", (0, 0, 0), 0)
     title = picture(ids, "Title", "Content/UI_Art/Titles/Paused.png", (0, 200, 0), 1)
     resume, resume_id = button(ids, "Resume", (0, 20, 0))
     to_menu, menu_id = button(ids, "Main_Menu", (0, -80, 0))
@@ -255,13 +254,12 @@ def pause_menu():
         canvas["Children"].append(entry)
     handler = entity("Entity", ids.take(), "Pause Screen", components=[
         component("Pause Screen", **{"Paused Screen Canvas": canvas["ID"], "Resume Buttons": [resume_id]})])
-    return flat_world([camera, shade, title, canvas, handler])
+    return flat_world([camera, title, canvas, handler])
 
 
 def game_over_screen():
     ids = Ids()
     camera = menu_camera(ids)
-    shade = picture(ids, "Shade", "Content/UI_Art/Loading/Loading_Screen.png", (0, 0, 0), 0)
     title = picture(ids, "Title", "Content/UI_Art/Titles/Game_Over.png", (0, 220, 0), 1)
     summary = entity("HighScoreShowUI", ids.take(), "Run Summary", position=(0, 100, 0), components=[
         component("TextRenderer", **{"Text": "", "Color": rgba(255, 240, 200), "Screen Alignment": "Centered",
@@ -278,7 +276,7 @@ def game_over_screen():
         entry["Components"][0] = transform(entry["Components"][0]["World Position"], child=True)
         canvas["Children"].append(entry)
     lose = entity("Entity", ids.take(), "Game Over Music", components=[music("Content/Audio/BGM/lose.ogg")])
-    return flat_world([camera, shade, title, summary, canvas, lose])
+    return flat_world([camera, title, summary, canvas, lose])
 
 
 def write(path, world):
