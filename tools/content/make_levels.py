@@ -23,6 +23,8 @@ LEVEL_LAYOUTS = [
                   ("Pillar", (60, 0, 100)), ("Pillar", (100, 0, 100))],
         "waves": [("Spider Monster", 2, 1, (50, 0, 90)), ("Long Neck Lady Monster", 1, 1, (110, 0, 90))],
         "portals": [("Spider Monster", (80, 0, 128), 3.0)],
+        "pickups": [("HealthPack", (30, 0, 130)), ("FreezePickup", (130, 0, 30))],
+        "end_wall_z": 12,
         "hints": True,
         "speed": 1.0,
     },
@@ -37,6 +39,8 @@ LEVEL_LAYOUTS = [
         "waves": [("Spider Monster", 3, 2, (60, 0, 80)), ("Long Neck Lady Monster", 2, 1, (120, 0, 70)),
                   ("Umbrella Monster", 3, 1, (40, 0, 120))],
         "portals": [("Spider Monster", (110, 0, 124), 2.5)],
+        "pickups": [("HealthPack", (140, 0, 40)), ("BombPickup", (20, 0, 140))],
+        "end_wall_z": 12,
         "hints": False,
         "speed": 1.15,
     },
@@ -51,6 +55,7 @@ LEVEL_LAYOUTS = [
         "waves": [("RandomMonster", 3, 2, (40, 0, 80)), ("RandomMonster", 3, 2, (120, 0, 80)),
                   ("Long Neck Lady Monster", 3, 1, (80, 0, 130)), ("Ogre Monster", 1, 1, (80, 0, 30))],
         "portals": [("Umbrella Monster", (30, 0, 140), 2.0), ("Spider Monster", (130, 0, 140), 2.0)],
+        "pickups": [("HealthPack", (20, 0, 20)), ("HealthPack", (140, 0, 20)), ("FreezePickup", (80, 0, 100))],
         "hints": False,
         "speed": 1.3,
     },
@@ -188,6 +193,24 @@ def waves(ids, layout, group):
     return entities
 
 
+def arena(ids, wave_ids, layout):
+    """The spawner manager over the field: entering it closes the end wall before the exit; once every wave and
+    portal is done the wall opens again."""
+    exit_z = layout["exit"][2]
+    wall_z = exit_z - 8 if exit_z > SIZE / 2 else exit_z + 8
+    wall = entity("Bounding Wall", ids.take(), "Exit Wall", position=(SIZE / 2, WALL_HEIGHT / 2, wall_z),
+                  Enabled=False, components=[component("BoxCollider", **{"Size": [float(SIZE), WALL_HEIGHT, 2.0]})],
+                  **{"Is End Wall": True})
+    manager = entity("SpawnerManager", ids.take(), "Arena", position=(SIZE / 2, 8, SIZE / 2), **{
+        "Spawners": wave_ids, "Bounding Walls": [],
+        "Trigger Box Size": [SIZE - 8.0, 32.0, SIZE - 8.0]})
+    return [wall, manager]
+
+
+def pickups(ids, layout):
+    return [entity(kind, ids.take(), kind, position=position) for kind, position in layout["pickups"]]
+
+
 def hints(ids):
     sprites = [entity("Entity", ids.take(), name, position=(0, 140, 0), Enabled=(k == 0), components=[
         screen_sprite("Content/UI_Art/Onboarding/%s.png" % name, 30, "Bottom Center", rgba(255, 255, 255, 0))])
@@ -223,7 +246,10 @@ def level_world(layout, number, next_world, unlocks):
     entities = [manager, weapon_manager(ids), grid, group, heroine, hero, camera]
     entities += bounding_walls(ids)
     entities += [prop(ids, model, position) for model, position in layout["props"]]
-    entities += waves(ids, layout, group["ID"])
+    wave_entities = waves(ids, layout, group["ID"])
+    entities += wave_entities
+    entities += arena(ids, [w["ID"] for w in wave_entities], layout)
+    entities += pickups(ids, layout)
     entities += hud(ids, manager_id, players)
     if layout["hints"]:
         entities += hints(ids)

@@ -1,6 +1,6 @@
 // The shipped worlds from the real Content/: each loads and runs with no error logged; each level holds what a level
 // needs (the game manager in play, both characters on their controls with one disc, the camera, waves with a
-// gauntlet portal, sized triggers, progress-bar sliders, its music, an exit to the next world) and no enabled
+// gauntlet portal under a spawner manager, pickups, sized triggers, progress-bar sliders, its music, an exit to the next world) and no enabled
 // navigatable canvas.
 #include "ShippedWorlds.h"
 
@@ -16,11 +16,15 @@
 #include "general/managers/GameManager.h"
 #include "humanoids/Player.h"
 #include "level/OpenLevelTrigger.h"
+#include "pickups/GenericPickup.h"
 #include "spawners/Spawner.h"
+#include "spawners/SpawnerManager.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponManager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using tes::test::GameHarness;
 
@@ -106,6 +110,9 @@ TEST_P(ShippedLevel, HoldsWhatALevelNeeds)
 		iGauntlets += pSpawner->m_eSpawnerType == SpawnerType::Gauntlet ? 1 : 0;
 	}
 	EXPECT_GE(iGauntlets, 1);
+	EXPECT_EQ(world.FindEntitiesOfType<SpawnerManager>().size(), 1u);
+	EXPECT_TRUE(std::any_of(world.m_Entities.begin(), world.m_Entities.end(),
+		[](Entity* pEntity) { return dynamic_cast<GenericPickup*>(pEntity) != nullptr; }));
 	for (const Canvas* pCanvas : world.FindEntitiesOfType<Canvas>())
 		EXPECT_FALSE(pCanvas->IsEnabled(true) && pCanvas->m_bNavigatable) << pCanvas->GetName();
 	for (const UISlider* pSlider : ComponentsOf<UISlider>(world))
