@@ -1,0 +1,1 @@
+#include "engine/standins/d3d12/LeakSuppressions.h"
