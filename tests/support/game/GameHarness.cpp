@@ -67,9 +67,12 @@ void HarnessApp::OnUpdate()
 		m_OnUpdate(*this);
 }
 
-GameHarness::GameHarness()
+GameHarness::GameHarness(Render eRender)
 {
-	setenv("SDL_VIDEODRIVER", "offscreen", 1);
+	if (eRender == Render::kHeadless)
+		setenv("SDL_VIDEODRIVER", "offscreen", 1);
+	else
+		setenv("SDL_VIDEODRIVER", "x11", 1);
 	setenv("ALSOFT_DRIVERS", "null", 1);
 
 	m_PreviousFolder = fs::current_path();
@@ -81,10 +84,20 @@ GameHarness::GameHarness()
 	}
 	fs::current_path(m_Folder);
 
-	WriteFile("Settings.tss", R"({"Type": "Settings", "Data": {"RenderApiType": "RA_OPENGL"}})");
+	WriteFile("Settings.tss", eRender == Render::kHeadless
+								  ? R"({"Type": "Settings", "Data": {"RenderApiType": "RA_OPENGL"}})"
+								  : R"({"Type": "Settings", "Data": {"RenderApiType": "RA_DIRECTX12"}})");
 	WriteFile("ProjectSettings.tsps",
 		std::string(R"({"Type": "ProjectSettings", "Data": {"DefaultMap": ")") + kEmptyWorld + R"("}})");
 	WriteFile(kEmptyWorld, FlatWorld(""));
+	// The real render context compiles the engine's shaders at start-up.
+	if (eRender == Render::kRealRenderContext)
+	{
+		std::error_code linkError;
+		fs::create_directory_symlink(fs::path(TES_SOURCE_DIR) / "Engine", m_Folder / "Engine", linkError);
+		if (linkError)
+			ADD_FAILURE() << "GameHarness: cannot link the engine's assets: " << linkError.message();
+	}
 
 	ResetGameState();
 	PlayerPrefs::bIsInitialized = false;

@@ -13,7 +13,8 @@
 //
 // What it sets up, in its constructor:
 // - A scratch working folder (removed afterwards) that is the current directory while the harness lives, holding
-//   "Settings.tss" (RA_OPENGL: the render context that draws nothing; SDL offscreen video, OpenAL null output),
+//   "Settings.tss" (RA_OPENGL: the render context that draws nothing; SDL offscreen video, OpenAL null output;
+//   or, with Render::kRealRenderContext, RA_DIRECTX12 on the X display and the engine's Engine/ linked in),
 //   "ProjectSettings.tsps" (the start world is an empty fixture world) and the player preferences
 //   ("PlayerPrefs.tsprefs", written there by the game).
 // - Process-wide state reset: ResetGameState(), the player-preference table emptied, srand(kRandomSeed) once
@@ -61,7 +62,16 @@ public:
 	// Palette colour of the fixture models, 0xAABBGGRR (opaque orange).
 	static constexpr uint32_t kFixtureColor = 0xff2080ffu;
 
-	GameHarness();
+	// How the game draws: kHeadless (the render context that draws nothing, SDL's offscreen video driver) or
+	// kRealRenderContext (Direct3D 12 over Vulkan, lavapipe without a GPU, in a window on the X display DISPLAY
+	// names, e.g. a PrivateXvfb's).
+	enum class Render
+	{
+		kHeadless,
+		kRealRenderContext,
+	};
+
+	explicit GameHarness(Render eRender = Render::kHeadless);
 	~GameHarness();
 	GameHarness(const GameHarness&) = delete;
 	GameHarness& operator=(const GameHarness&) = delete;
