@@ -88,6 +88,9 @@ void Application::ShutDown()
 	OnShutdown();
 	m_JobManager.Stop();
 	m_WorldManager.Clear();
+	// Worlds queued but never put on the stack (a switch asked for in the last frame) go while the platform they
+	// release into still exists.
+	m_WorldManager.DropPendingOperations();
 	m_ResourceManager.ClearCache(m_ResourceManager.m_VoxModels);
 	m_ResourceManager.ClearCache(m_ResourceManager.m_Textures);
 	m_ResourceManager.ClearCache(m_ResourceManager.m_Sounds);

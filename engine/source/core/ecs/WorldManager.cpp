@@ -2,20 +2,49 @@
 
 #include "core/ecs/World.h"
 
+#include <memory>
+#include <utility>
+
+namespace
+{
+// Owns a queued world until its operation runs; a world whose operation is dropped unrun (the manager goes first,
+// at shutdown) is unloaded and freed with it.
+class QueuedWorld
+{
+public:
+	explicit QueuedWorld(World* pWorld) : m_pWorld(pWorld) {}
+	QueuedWorld(const QueuedWorld&) = delete;
+	QueuedWorld& operator=(const QueuedWorld&) = delete;
+	~QueuedWorld()
+	{
+		if (!m_pWorld)
+			return;
+		m_pWorld->Unload();
+		delete m_pWorld;
+	}
+	World* Take() { return std::exchange(m_pWorld, nullptr); }
+
+private:
+	World* m_pWorld;
+};
+} // namespace
+
 WorldManager::~WorldManager()
 {
 	Clear();
-	m_PendingOperations.clear();
+	DropPendingOperations();
 }
 
 void WorldManager::ReplaceWorld(World* pWorld)
 {
-	m_PendingOperations.emplace_back([this, pWorld]() { RunReplace(pWorld); });
+	auto pQueued = std::make_shared<QueuedWorld>(pWorld);
+	m_PendingOperations.emplace_back([this, pQueued]() { RunReplace(pQueued->Take()); });
 }
 
 void WorldManager::PushWorld(World* pWorld)
 {
-	m_PendingOperations.emplace_back([this, pWorld]() { RunPush(pWorld); });
+	auto pQueued = std::make_shared<QueuedWorld>(pWorld);
+	m_PendingOperations.emplace_back([this, pQueued]() { RunPush(pQueued->Take()); });
 }
 
 void WorldManager::PopWorld()

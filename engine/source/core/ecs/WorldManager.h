@@ -7,7 +7,8 @@
 // - A world gets Initialize exactly once, when it first goes on the stack; a covered world is paused and
 //   resumed, never initialized again. m_OnWorldRemoved is broadcast before a world is unloaded,
 //   m_OnWorldAdded after one is initialized.
-// - The manager owns the worlds on its stack; a queued world belongs to its operation until it runs.
+// - The manager owns the worlds on its stack; a queued world belongs to its operation until it runs, and an
+//   operation dropped unrun (the manager destroyed, the queue cleared) unloads and deletes its world.
 // - Main thread only.
 #include "core/Delegate.h"
 
@@ -36,6 +37,8 @@ public:
 	void SwapWorlds();
 	// Unloads and deletes every world on the stack, top first; queued operations are left alone.
 	void Clear();
+	// Drops the queued operations unrun; the worlds they carry are unloaded and deleted.
+	void DropPendingOperations() { m_PendingOperations.clear(); }
 
 	bool HasPendingOperations() const { return !m_PendingOperations.empty(); }
 	World* GetTopWorld() const { return m_Worlds.empty() ? nullptr : m_Worlds.back(); }

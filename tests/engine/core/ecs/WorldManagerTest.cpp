@@ -147,12 +147,13 @@ TEST_F(WorldManagerTest, ClearUnloadsFromTheTopDownAndLeavesQueuedOperations)
 	m_Manager.ReplaceWorld(Make("A"));
 	m_Manager.PushWorld(Make("B"));
 	m_Manager.SwapWorlds();
-	TracedWorld* pQueued = Make("Queued");
-	m_Manager.PushWorld(pQueued);
+	m_Manager.PushWorld(Make("Queued"));
 	m_Log.clear();
 	m_Manager.Clear();
 	EXPECT_EQ(m_Log, (std::vector<std::string>{"B.Removed", "B.Unload", "B.Deleted", "A.Removed", "A.Unload", "A.Deleted"}));
 	EXPECT_TRUE(m_Manager.HasPendingOperations());
-	m_Manager.m_PendingOperations.clear();
-	delete pQueued;
+	// A queued world belongs to its operation: dropping the operation unrun frees the world, so none leaks at exit.
+	m_Log.clear();
+	m_Manager.DropPendingOperations();
+	EXPECT_EQ(m_Log, (std::vector<std::string>{"Queued.Unload", "Queued.Deleted"}));
 }
