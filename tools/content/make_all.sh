@@ -10,3 +10,4 @@ python3 tools/content/make_monsters.py
 python3 tools/content/make_props.py
 python3 tools/content/make_sprites.py
 python3 tools/content/make_sounds.py
+python3 tools/content/make_worlds.py
