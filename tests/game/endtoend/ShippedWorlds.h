@@ -1,5 +1,6 @@
 #pragma once
 // The world files the game ships, by path.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -21,7 +22,7 @@ inline const char* const kShippedWorlds[] = {
 inline std::string WorldTestName(const char* szPath)
 {
 	std::string sName = std::filesystem::path(szPath).stem().string();
-	std::erase(sName, '_');
+	sName.erase(std::remove(sName.begin(), sName.end(), '_'), sName.end());
 	return sName;
 }
 } // namespace endtoend
