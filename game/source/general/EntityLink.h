@@ -11,18 +11,21 @@
 #include "core/ecs/Component.h"
 #include "core/ecs/Entity.h"
 
-template <typename T>
-class EntityLink
+#include <type_traits>
+
+// TargetLink<T, TBase>: the one implementation; TBase is Entity or Component, whose m_OnDestroyed clears the link.
+template <typename T, typename TBase>
+class TargetLink
 {
 public:
-	EntityLink() = default;
-	explicit EntityLink(T* pTarget) { Set(pTarget); }
-	~EntityLink() { Reset(); }
+	TargetLink() = default;
+	explicit TargetLink(T* pTarget) { Set(pTarget); }
+	~TargetLink() { Reset(); }
 
-	EntityLink(const EntityLink&) = delete;
-	EntityLink& operator=(const EntityLink&) = delete;
+	TargetLink(const TargetLink&) = delete;
+	TargetLink& operator=(const TargetLink&) = delete;
 
-	EntityLink& operator=(T* pTarget)
+	TargetLink& operator=(T* pTarget)
 	{
 		Set(pTarget);
 		return *this;
@@ -33,16 +36,16 @@ public:
 		if (pTarget == m_pTarget)
 			return;
 		Reset();
-		if (!pTarget || AsEntity(pTarget)->IsDestroyed())
+		if (!pTarget || IsGone(AsBase(pTarget)))
 			return;
 		m_pTarget = pTarget;
-		AsEntity(pTarget)->m_OnDestroyed.Subscribe(this, [this](Entity*) { m_pTarget = nullptr; });
+		AsBase(pTarget)->m_OnDestroyed.Subscribe(this, [this](TBase*) { m_pTarget = nullptr; });
 	}
 
 	void Reset()
 	{
 		if (m_pTarget)
-			AsEntity(m_pTarget)->m_OnDestroyed.Unsubscribe(this);
+			AsBase(m_pTarget)->m_OnDestroyed.Unsubscribe(this);
 		m_pTarget = nullptr;
 	}
 
@@ -52,53 +55,23 @@ public:
 	T& operator*() const { return *m_pTarget; }
 
 private:
-	static Entity* AsEntity(T* pTarget) { return static_cast<Entity*>(pTarget); }
+	static TBase* AsBase(T* pTarget) { return static_cast<TBase*>(pTarget); }
+	// An entity already leaving its world will not broadcast again, so it is never linked.
+	static bool IsGone(TBase* pTarget)
+	{
+		if constexpr (std::is_same_v<TBase, Entity>)
+			return pTarget->IsDestroyed();
+		else
+			return false;
+	}
 
 	T* m_pTarget = nullptr;
 };
+
+template <typename T>
+using EntityLink = TargetLink<T, Entity>;
 
 // ComponentLink<T>: the same for a pointer to another entity's component; it empties itself when that component's
 // owner leaves its world (or the component is removed).
 template <typename T>
-class ComponentLink
-{
-public:
-	ComponentLink() = default;
-	~ComponentLink() { Reset(); }
-
-	ComponentLink(const ComponentLink&) = delete;
-	ComponentLink& operator=(const ComponentLink&) = delete;
-
-	ComponentLink& operator=(T* pTarget)
-	{
-		Set(pTarget);
-		return *this;
-	}
-
-	void Set(T* pTarget)
-	{
-		if (pTarget == m_pTarget)
-			return;
-		Reset();
-		if (!pTarget)
-			return;
-		m_pTarget = pTarget;
-		AsComponent(pTarget)->m_OnDestroyed.Subscribe(this, [this](Component*) { m_pTarget = nullptr; });
-	}
-
-	void Reset()
-	{
-		if (m_pTarget)
-			AsComponent(m_pTarget)->m_OnDestroyed.Unsubscribe(this);
-		m_pTarget = nullptr;
-	}
-
-	T* Get() const { return m_pTarget; }
-	operator T*() const { return m_pTarget; }
-	T* operator->() const { return m_pTarget; }
-
-private:
-	static Component* AsComponent(T* pTarget) { return static_cast<Component*>(pTarget); }
-
-	T* m_pTarget = nullptr;
-};
+using ComponentLink = TargetLink<T, Component>;
