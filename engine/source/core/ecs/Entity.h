@@ -21,6 +21,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class World;
@@ -30,6 +31,26 @@ class Collider;
 class GameTimer;
 struct Manifold;
 struct Voxel;
+
+// True when T declares its own operator new (a pooled component).
+template <typename T, typename = void>
+struct HasClassOperatorNew : std::false_type
+{
+};
+template <typename T>
+struct HasClassOperatorNew<T, std::void_t<decltype(T::operator new(std::size_t{}))>> : std::true_type
+{
+};
+
+// Storage for one T from the class's own operator new when it has one, so that its delete matches.
+template <typename T>
+void* AllocateComponentStorage()
+{
+	if constexpr (HasClassOperatorNew<T>::value)
+		return T::operator new(sizeof(T));
+	else
+		return ::operator new(sizeof(T));
+}
 
 class Entity
 {
@@ -68,11 +89,11 @@ public:
 	T* AddComponent()
 	{
 		static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "over-aligned components need their own allocation");
-		void* pStorage = ::operator new(sizeof(T));
+		void* pStorage = AllocateComponentStorage<T>();
 		std::memset(pStorage, 0, sizeof(T));
 		// Keep the zero fill: the compiler would otherwise drop it as dead once T's lifetime begins.
 		asm volatile("" : : "r"(pStorage) : "memory");
-		T* pComponent = new (pStorage) T(this);
+		T* pComponent = ::new (pStorage) T(this);
 		return static_cast<T*>(AddComponent(static_cast<Component*>(pComponent)));
 	}
 

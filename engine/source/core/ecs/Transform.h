@@ -11,6 +11,7 @@
 // - m_bChanged: set whenever the matrices are rebuilt or set; cleared at the start of the owner's PreTick unless
 //   the rebuild happened in that same PreTick pass (through a parent listed before the owner).
 // - Main thread only. Game and engine code read the fields directly.
+#include "core/ecs/ComponentPool.h"
 #include "core/ecs/Component.h"
 
 #include <glm/glm.hpp>
@@ -20,6 +21,8 @@ class Transform : public Component
 {
 	RTTR_ENABLE(Component)
 public:
+	TES_POOLED_COMPONENT(Transform)
+
 	explicit Transform(Entity* pOwner);
 
 	void SetPosition(const glm::vec3& value, bool bLocal);

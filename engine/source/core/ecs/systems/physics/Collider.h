@@ -8,6 +8,7 @@
 // - "Trigger" pairs get every callback but are never separated.
 // - Turning voxel-precise collision off also makes the owner not destructible.
 // - Main thread only.
+#include "core/ecs/ComponentPool.h"
 #include "core/Delegate.h"
 #include "core/ecs/Component.h"
 #include "core/ecs/systems/physics/AABB.h"
@@ -61,6 +62,8 @@ class BoxCollider : public Collider
 {
 	RTTR_ENABLE(Collider)
 public:
+	TES_POOLED_COMPONENT(BoxCollider)
+
 	explicit BoxCollider(Entity* pOwner) : Collider(pOwner) {}
 	~BoxCollider() override = default;
 

@@ -6,6 +6,7 @@
 //   and the step-up pass use it, and a body without one skips both.
 // - SetMass ignores values not above 0. AddForce is an impulse: velocity += force * inverse mass at once.
 // - Inverse mass 0 is immovable. Main thread only.
+#include "core/ecs/ComponentPool.h"
 #include "core/ecs/Component.h"
 
 #include <glm/glm.hpp>
@@ -18,6 +19,8 @@ class PhysicsBody : public Component
 {
 	RTTR_ENABLE(Component)
 public:
+	TES_POOLED_COMPONENT(PhysicsBody)
+
 	explicit PhysicsBody(Entity* pOwner);
 
 	void Initialize() override;

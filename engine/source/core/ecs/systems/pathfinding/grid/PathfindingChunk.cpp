@@ -16,14 +16,6 @@ constexpr size_t g_uiCellReserve = 512;
 constexpr size_t g_uiNodeReserve = 512;
 constexpr size_t g_uiRequestReserve = 48;
 
-int FloorDiv(int v, int d)
-{
-	int q = v / d;
-	if ((v % d != 0) && ((v < 0) != (d < 0)))
-		--q;
-	return q;
-}
-
 // The checked inside test of the voxel grid: every axis strictly above 0 and below the size.
 bool IsInsideVoxelGrid(const VoxelGrid& voxelGrid, const glm::vec3& point)
 {

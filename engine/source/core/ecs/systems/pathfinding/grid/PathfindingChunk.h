@@ -26,6 +26,15 @@ namespace pathfinding
 {
 class ChunkGrid;
 
+// Integer division rounding toward negative infinity (chunk and cell coordinates of negative positions).
+inline int FloorDiv(int iValue, int iDivisor)
+{
+	const int iQuotient = iValue / iDivisor;
+	const int iRemainder = iValue % iDivisor;
+	// A remainder of the other sign than the divisor means the quotient was rounded up.
+	return iQuotient - static_cast<int>(iRemainder != 0 && (iRemainder ^ iDivisor) < 0);
+}
+
 class PathfindingChunk
 {
 public:

@@ -25,14 +25,6 @@ constexpr int g_iCellsPerSide = PathfindingChunk::s_iCellsPerSide;
 // Beyond this every coordinate lies far outside any grid; clamping keeps the float-to-int conversions defined.
 constexpr float g_fCoordinateLimit = 1.0e8f;
 
-int FloorDiv(int v, int d)
-{
-	int q = v / d;
-	if ((v % d != 0) && ((v < 0) != (d < 0)))
-		--q;
-	return q;
-}
-
 int ClampedInt(float f) { return static_cast<int>(std::clamp(f, -g_fCoordinateLimit, g_fCoordinateLimit)); }
 
 bool IsFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -124,22 +116,6 @@ void ChunkGrid::Tick(float fDeltaTime)
 int ChunkGrid::ChunkCoordinate(int v) { return FloorDiv(v, g_iChunkSize); }
 
 int ChunkGrid::CellCoordinate(int v) { return FloorDiv(v, g_iCellSize); }
-
-glm::ivec2 ChunkGrid::LowerCorner(const glm::ivec2& center)
-{
-	return glm::ivec2(FloorDiv(center.x - g_iChunkSize, g_iChunkSize), FloorDiv(center.y - g_iChunkSize, g_iChunkSize));
-}
-
-PathfindingChunk* ChunkGrid::GetChunk(const glm::ivec2& chunk)
-{
-	const glm::ivec2 lower = LowerCorner(m_vCenter);
-	const int rx = chunk.x - lower.x;
-	const int rz = chunk.y - lower.y;
-	if (rx < 0 || rz < 0 || rx > 2 || rz > 2)
-		return nullptr;
-	PathfindingChunk& found = m_Chunks[rz * 3 + rx];
-	return found.m_pGrid ? &found : nullptr;
-}
 
 PathfindingNode* ChunkGrid::GetNode(const NodeLink& link)
 {

@@ -95,8 +95,18 @@ public:
 
 	// Queues the rebuild of the nine chunks around the centre (world units, x and z).
 	void RebuildChunks(const glm::ivec2& center);
-	// The chunk at chunk coordinates, null outside the nine or when never built.
-	PathfindingChunk* GetChunk(const glm::ivec2& chunk);
+	// The chunk at chunk coordinates, null outside the nine or when never built. Inline: agents call it every
+	// fixed step.
+	PathfindingChunk* GetChunk(const glm::ivec2& chunk)
+	{
+		const glm::ivec2 lower = LowerCorner(m_vCenter);
+		const int rx = chunk.x - lower.x;
+		const int rz = chunk.y - lower.y;
+		if (rx < 0 || rz < 0 || rx > 2 || rz > 2)
+			return nullptr;
+		PathfindingChunk& found = m_Chunks[rz * 3 + rx];
+		return found.m_pGrid ? &found : nullptr;
+	}
 	// The node a link leads to, null when unlinked or its chunk is missing.
 	PathfindingNode* GetNode(const NodeLink& link);
 
@@ -123,7 +133,11 @@ public:
 	// Chunk coordinate helpers (floor division).
 	static int ChunkCoordinate(int v);
 	static int CellCoordinate(int v);
-	static glm::ivec2 LowerCorner(const glm::ivec2& center);
+	static glm::ivec2 LowerCorner(const glm::ivec2& center)
+	{
+		constexpr int iSize = PathfindingChunk::s_iChunkSize;
+		return glm::ivec2(FloorDiv(center.x - iSize, iSize), FloorDiv(center.y - iSize, iSize));
+	}
 
 	// The world's voxel grid, asserted ("voxelGrid") to exist.
 	VoxelGrid* GetVoxelGrid() const;

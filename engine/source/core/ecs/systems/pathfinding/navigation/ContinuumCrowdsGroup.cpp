@@ -19,10 +19,6 @@ constexpr int kNodeStateKnown = 2;
 
 inline int Opposite(int iDirection) { return (iDirection + 2) & 3; }
 
-inline int FloorDiv(int iValue, int iDivisor)
-{
-	return static_cast<int>(std::floor(static_cast<float>(iValue) / static_cast<float>(iDivisor)));
-}
 
 // Raises an atomic float to at least fValue.
 void RaiseTo(std::atomic<float>& value, float fValue)

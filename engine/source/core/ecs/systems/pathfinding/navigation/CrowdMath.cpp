@@ -92,18 +92,6 @@ glm::vec2 FieldVelocity(const std::array<float, 4>& g, const float (&speeds)[4],
 	return glm::vec2(t[1] - t[3], t[0] - t[2]);
 }
 
-bool ToGridPosition(const glm::vec3& position, glm::ivec3& out)
-{
-	constexpr float kLimit = 1073741824.0f; // 2^30
-	for (int i = 0; i < 3; ++i)
-	{
-		if (!(std::fabs(position[i]) < kLimit))
-			return false;
-	}
-	out = glm::ivec3(position);
-	return true;
-}
-
 void PushCandidate(std::vector<NodeCandidate>& heap, NodeCandidate candidate)
 {
 	size_t i = heap.size();

@@ -7,6 +7,8 @@
 //   each operation, so two builds of the same field march the same way.
 #include <glm/glm.hpp>
 
+#include <cmath>
+
 #include <array>
 #include <cstddef>
 #include <limits>
@@ -67,7 +69,17 @@ glm::vec2 FieldVelocity(const std::array<float, 4>& g, const float (&speeds)[4],
 
 // A world position truncated toward zero to grid units; false when a component is not a number or lies
 // beyond any grid (a converted value would be undefined).
-bool ToGridPosition(const glm::vec3& position, glm::ivec3& out);
+inline bool ToGridPosition(const glm::vec3& position, glm::ivec3& out)
+{
+	constexpr float kLimit = 1073741824.0f; // 2^30
+	for (int i = 0; i < 3; ++i)
+	{
+		if (!(std::fabs(position[i]) < kLimit))
+			return false;
+	}
+	out = glm::ivec3(position);
+	return true;
+}
 
 // The fast-marching front.
 void PushCandidate(std::vector<NodeCandidate>& heap, NodeCandidate candidate);

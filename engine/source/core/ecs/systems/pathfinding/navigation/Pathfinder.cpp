@@ -50,13 +50,18 @@ SteeringResult ComputeSteering(const SteeringInput& input)
 	const float fLengthSquared = glm::dot(desired, desired);
 	if (bFieldMoves && fLengthSquared > 0.0f && std::isfinite(fLengthSquared))
 	{
+		// Raised to the minimum length, then lowered to the maximum, as one scale from a single root.
 		const float fMin = input.m_fMinVelocity;
 		const float fMax = input.m_fMaxVelocity;
+		const float fLength = std::sqrt(fLengthSquared);
+		float fScale = 1.0f;
 		if (fLengthSquared < fMin * fMin)
-			desired = desired / std::sqrt(fLengthSquared) * fMin;
-		const float fNewLengthSquared = glm::dot(desired, desired);
-		if (fNewLengthSquared > fMax * fMax)
-			desired = desired / std::sqrt(fNewLengthSquared) * fMax;
+			fScale = fMin / fLength;
+		const float fScaledLength = fLength * std::fabs(fScale);
+		if (fScaledLength * fScaledLength > fMax * fMax)
+			fScale = std::copysign(fMax / fLength, fScale);
+		if (fScale != 1.0f)
+			desired *= fScale;
 		result.m_bDesiredSet = true;
 		result.m_vDesired = desired;
 	}
@@ -113,33 +118,39 @@ bool IsListed(const Entity& entity, const Component* pComponent)
 	return false;
 }
 
-// While the owner's component lists are unchanged the last answer stands (a missing component included).
-// After a change, a cached component that is still listed is alive, so reading its dynamic type is safe, and the
-// same type means it still answers the lookup; otherwise the lists are searched as GetComponentAll does.
+// A cached component that is still listed is alive, so reading its dynamic type is safe, and the same type
+// means it still answers the lookup; otherwise the lists are searched as GetComponentAll does.
 template <typename T>
-T* CachedLookup(const Entity& entity, ComponentCache& cache)
+void Revalidate(const Entity& entity, T*& pCached, const std::type_info*& pType)
 {
-	if (cache.m_bValid && cache.m_uiListVersion == entity.m_uiComponentListVersion)
-		return static_cast<T*>(cache.m_pComponent);
-	cache.m_bValid = true;
-	cache.m_uiListVersion = entity.m_uiComponentListVersion;
-	if (cache.m_pComponent && IsListed(entity, cache.m_pComponent) && typeid(*cache.m_pComponent) == *cache.m_pType)
-		return static_cast<T*>(cache.m_pComponent);
-	T* pFound = entity.GetComponentAll<T>();
-	cache.m_pComponent = pFound;
-	cache.m_pType = pFound ? &typeid(*cache.m_pComponent) : nullptr;
-	return pFound;
+	if (pCached && IsListed(entity, pCached) && typeid(*pCached) == *pType)
+		return;
+	pCached = entity.GetComponentAll<T>();
+	pType = pCached ? &typeid(*pCached) : nullptr;
 }
 } // namespace
 
+void Pathfinder::RefreshLookups() const
+{
+	const Entity& owner = *GetOwner();
+	Revalidate(owner, m_pBody, m_pBodyType);
+	Revalidate(owner, m_pCollider, m_pColliderType);
+	m_bLookupsValid = true;
+	m_uiLookupListVersion = owner.m_uiComponentListVersion;
+}
+
 PhysicsBody* Pathfinder::FindBody() const
 {
-	return CachedLookup<PhysicsBody>(*GetOwner(), m_BodyCache);
+	if (!m_bLookupsValid || m_uiLookupListVersion != GetOwner()->m_uiComponentListVersion)
+		RefreshLookups();
+	return m_pBody;
 }
 
 BoxCollider* Pathfinder::FindCollider() const
 {
-	return CachedLookup<BoxCollider>(*GetOwner(), m_ColliderCache);
+	if (!m_bLookupsValid || m_uiLookupListVersion != GetOwner()->m_uiComponentListVersion)
+		RefreshLookups();
+	return m_pCollider;
 }
 
 void Pathfinder::Refresh()
@@ -149,8 +160,8 @@ void Pathfinder::Refresh()
 	assert(GetOwner() && "GetOwner()");
 	if (m_pPathfinderGroup->GetGrid()->m_iPhase == 0)
 		return;
-	Entity* pOwner = GetOwner();
-	m_vCachedPosition = pOwner->GetTransform()->GetPosition();
+	// The owner's transform never changes, so the component's own pointer to it spares reading the owner.
+	m_vCachedPosition = m_pTransform->GetPosition();
 	PhysicsBody* pBody = FindBody();
 	m_vCachedVelocity = pBody ? pBody->m_Velocity : glm::vec3(0.0f);
 	BoxCollider* pCollider = FindCollider();

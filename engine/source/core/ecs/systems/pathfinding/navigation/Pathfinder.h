@@ -12,6 +12,7 @@
 // - m_vOffset is written by the group's agent pass completion, on the main thread.
 // - Main thread only.
 #include "core/ecs/BehaviorScript.h"
+#include "core/ecs/ComponentPool.h"
 
 #include <glm/glm.hpp>
 
@@ -61,20 +62,12 @@ SteeringResult ComputeSteering(const SteeringInput& input);
 // Vertical correction of the follow-ground rule for one step of dt seconds.
 float ComputeGroundCorrection(float fPositionY, float fHalfHeight, float fNodeHeight, float fMaxStepUp, float fDeltaTime);
 
-// The last answer of one component lookup: the component (or null), its dynamic type and the version of the
-// owner's component lists it was given for.
-struct ComponentCache
-{
-	Component* m_pComponent = nullptr;
-	const std::type_info* m_pType = nullptr;
-	uint64_t m_uiListVersion = 0;
-	bool m_bValid = false;
-};
-
 class Pathfinder : public BehaviorScript
 {
 	RTTR_ENABLE(BehaviorScript)
 public:
+	TES_POOLED_COMPONENT(Pathfinder)
+
 	explicit Pathfinder(Entity* pOwner);
 	~Pathfinder() override;
 
@@ -88,30 +81,37 @@ public:
 
 	void Refresh();
 
-	bool m_bFindPath = true;
-	bool m_bApplyVelocity = true;
-	bool m_bFollowGround = true;
+	// The fields every fixed step and cache refresh reads sit together, so that a step over many agents reads
+	// few cache lines of each.
 	ContinuumCrowdsGroup* m_pPathfinderGroup = nullptr;
-	float m_fMinVelocity = 170.0f;
-	float m_fMaxVelocity = 170.0f;
-	bool m_bCanMoveDiagonal = true;
-	bool m_bCohesion = false;
-	bool m_bKeepOnGrid = true;
-	glm::vec2 m_vOffset{0.0f};
 	glm::vec3 m_vCachedPosition{0.0f};
 	glm::vec3 m_vCachedVelocity{0.0f};
 	glm::vec3 m_vCachedHalfSize{0.0f};
-	bool m_bOnField = false;
+	glm::vec2 m_vOffset{0.0f};
 	glm::vec3 m_vDesiredVelocity{0.0f};
+	float m_fMinVelocity = 170.0f;
+	float m_fMaxVelocity = 170.0f;
+	bool m_bFindPath = true;
+	bool m_bApplyVelocity = true;
+	bool m_bFollowGround = true;
+	bool m_bCanMoveDiagonal = true;
+	bool m_bCohesion = false;
+	bool m_bKeepOnGrid = true;
+	bool m_bOnField = false;
 
 private:
-	// The owner's body and box collider, looked up as GetComponentAll does. The last answer is kept while the
-	// owner's component lists are unchanged, and after a change while it is still one of the owner's components
-	// of the same dynamic type, which spares the list walk and the type search every step.
+	// The owner's body and box collider, looked up as GetComponentAll does. The last answers are kept while the
+	// owner's component lists are unchanged, and after a change while each is still one of the owner's
+	// components of the same dynamic type, which spares the list walk and the type search every step.
 	PhysicsBody* FindBody() const;
 	BoxCollider* FindCollider() const;
+	void RefreshLookups() const;
 
-	mutable ComponentCache m_BodyCache;
-	mutable ComponentCache m_ColliderCache;
+	mutable bool m_bLookupsValid = false;
+	mutable uint64_t m_uiLookupListVersion = 0;
+	mutable PhysicsBody* m_pBody = nullptr;
+	mutable BoxCollider* m_pCollider = nullptr;
+	mutable const std::type_info* m_pBodyType = nullptr;
+	mutable const std::type_info* m_pColliderType = nullptr;
 };
 } // namespace pathfinding

@@ -172,7 +172,8 @@ std::shared_ptr<AgentPass> PathfinderGroup::BeginAgentPass()
 		if (!pAgent)
 			continue;
 		AgentSample sample;
-		const Transform* pTransform = pAgent->GetOwner() ? pAgent->GetOwner()->GetTransform() : nullptr;
+		// The component's pointer to its owner's transform (null without an owner), which never changes.
+		const Transform* pTransform = pAgent->GetOwner() ? pAgent->m_pTransform : nullptr;
 		sample.m_bHasTransform = pTransform != nullptr;
 		if (pTransform)
 			sample.m_vPosition = pTransform->GetPosition();
