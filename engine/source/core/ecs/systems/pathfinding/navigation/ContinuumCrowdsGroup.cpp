@@ -3,6 +3,7 @@
 #include "core/ecs/systems/pathfinding/grid/PathfindingChunk.h"
 #include "core/ecs/systems/pathfinding/grid/PathfindingChunkGrid.h"
 #include "core/ecs/systems/pathfinding/grid/PathfindingNode.h"
+#include "core/ecs/systems/pathfinding/navigation/Pathfinder.h"
 
 #include <algorithm>
 #include <cassert>
@@ -470,6 +471,15 @@ void ContinuumCrowdsGroup::UpdateAgent(AgentPass& pass, size_t uiIndex)
 		agent.m_vOffset = offset;
 		agent.m_bOffsetSet = true;
 	}
+}
+
+void ContinuumCrowdsGroup::SampleField(glm::vec2& vVelocity, float& fHeight, PathfindingNode** ppNode, Pathfinder* pAgent)
+{
+	glm::ivec3 position;
+	if (ToGridPosition(pAgent->m_vCachedPosition, position))
+		ContinuumCrowdsGroup::SampleField(vVelocity, fHeight, ppNode, position);
+	else if (ppNode)
+		*ppNode = nullptr;
 }
 
 void ContinuumCrowdsGroup::SampleField(glm::vec2& vVelocity, float& fHeight, PathfindingNode** ppNode, const glm::ivec3& position)

@@ -40,7 +40,9 @@ public:
 	using PathfinderGroup::SampleField;
 	using PathfinderGroup::GetVelocity;
 	using PathfinderGroup::GetGroundHeight;
-	void SampleField(glm::vec2& vVelocity, float& fHeight, PathfindingNode** ppNode, const glm::ivec3& position) override;
+	// Final, so that an agent's fixed step samples without a second virtual call.
+	void SampleField(glm::vec2& vVelocity, float& fHeight, PathfindingNode** ppNode, const glm::ivec3& position) final;
+	void SampleField(glm::vec2& vVelocity, float& fHeight, PathfindingNode** ppNode, Pathfinder* pAgent) final;
 	glm::vec2 GetVelocity(const glm::ivec3& position) override;
 	float GetGroundHeight(const glm::ivec3& position) override;
 

@@ -255,6 +255,7 @@ void PathfinderGroup::EndAgentPass(AgentPass& pass)
 
 void PathfinderGroup::CollectAgentSplats(std::vector<AgentSplat>& splats) const
 {
+	splats.reserve(splats.size() + m_Pathfinders.size());
 	for (const Pathfinder* pAgent : m_Pathfinders)
 	{
 		if (!pAgent)
