@@ -58,7 +58,8 @@ public:
 	}
 
 private:
-	static constexpr std::size_t kSlotSize = (sizeof(T) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+	static constexpr std::size_t kSlotSize =
+		(sizeof(T) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 	static constexpr std::size_t kSlotsPerBlock = 1024;
 	static_assert(alignof(T) <= alignof(std::max_align_t), "over-aligned components need their own allocation");
 
@@ -85,7 +86,8 @@ private:
 		}
 		if (m_pNext == m_pEnd)
 		{
-			m_Blocks.push_back(std::make_unique<std::max_align_t[]>(kSlotSize * kSlotsPerBlock / sizeof(std::max_align_t)));
+			m_Blocks.push_back(
+				std::make_unique<std::max_align_t[]>(kSlotSize * kSlotsPerBlock / sizeof(std::max_align_t)));
 			m_pNext = reinterpret_cast<std::byte*>(m_Blocks.back().get());
 			m_pEnd = m_pNext + kSlotSize * kSlotsPerBlock;
 		}
@@ -111,6 +113,12 @@ private:
 } // namespace tes
 
 // Routes the class's allocations through its pool (see the contract above).
-#define TES_POOLED_COMPONENT(Class)                                                                              \
-	static void* operator new(std::size_t uiSize) { return ::tes::ComponentPool<Class>::Allocate(uiSize); }     \
-	static void operator delete(void* pStorage, std::size_t uiSize) { ::tes::ComponentPool<Class>::Free(pStorage, uiSize); }
+#define TES_POOLED_COMPONENT(Class)                                                                                    \
+	static void* operator new(std::size_t uiSize)                                                                      \
+	{                                                                                                                  \
+		return ::tes::ComponentPool<Class>::Allocate(uiSize);                                                          \
+	}                                                                                                                  \
+	static void operator delete(void* pStorage, std::size_t uiSize)                                                    \
+	{                                                                                                                  \
+		::tes::ComponentPool<Class>::Free(pStorage, uiSize);                                                           \
+	}

@@ -38,7 +38,7 @@ struct HasClassOperatorNew : std::false_type
 {
 };
 template <typename T>
-struct HasClassOperatorNew<T, std::void_t<decltype(T::operator new(std::size_t{}))>> : std::true_type
+struct HasClassOperatorNew<T, std::void_t<decltype(T::operator new (std::size_t{}))>> : std::true_type
 {
 };
 

@@ -31,7 +31,10 @@ public:
 	char m_Extra[200] = {};
 };
 
-std::uintptr_t Address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+std::uintptr_t Address(const void* p)
+{
+	return reinterpret_cast<std::uintptr_t>(p);
+}
 } // namespace
 
 TEST(ComponentPool, ObjectsMadeOneAfterAnotherLieSideBySideAndFreedSlotsAreReused)

@@ -473,7 +473,8 @@ void ContinuumCrowdsGroup::UpdateAgent(AgentPass& pass, size_t uiIndex)
 	}
 }
 
-void ContinuumCrowdsGroup::SampleField(glm::vec2& vVelocity, float& fHeight, PathfindingNode** ppNode, Pathfinder* pAgent)
+void ContinuumCrowdsGroup::SampleField(glm::vec2& vVelocity, float& fHeight, PathfindingNode** ppNode,
+	Pathfinder* pAgent)
 {
 	glm::ivec3 position;
 	if (ToGridPosition(pAgent->m_vCachedPosition, position))
