@@ -10,6 +10,8 @@ DISC = "Content/Models/Projectiles/Weapon_Blue_Version_%d.vox"
 SIZE = 160          # the field is SIZE x SIZE voxels
 WALL_HEIGHT = 24.0
 WALL_THICKNESS = 4.0
+GROUND_TOP = 1.0    # the ground layer's top face: bodies stand there
+PORTAL_HEIGHT = 19  # the portal model's height (make_props.py); its box is centred on the entity
 
 # One entry per level: the place, the props, the waves (kind, count per wave, waves, position), the portals.
 LEVEL_LAYOUTS = [
@@ -172,7 +174,9 @@ def waves(ids, layout, group):
                 "AI Group": group,
                 "Not Visible": False,
             })]))
-    for kind, position, cooldown in layout["portals"]:
+    for kind, (x, _, z), cooldown in layout["portals"]:
+        # Standing on the ground, so that a disc thrown at a player's height meets it.
+        position = (x, GROUND_TOP + PORTAL_HEIGHT / 2.0, z)
         entities.append(entity("Entity", ids.take(), "WaveNumberOne", position=position, Tags=["Portal"], components=[
             component("VoxRenderer", File="Content/Models/Portals/Portal.anim.vox"),
             component("VoxAnimator", **{"File": "Content/Models/Portals/Portal.anim.vox",
