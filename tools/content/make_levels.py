@@ -119,40 +119,61 @@ def weapon_manager(ids):
     return entity("Weapon Manager", ids.take(), "Weapon Manager", Types=[disc])
 
 
+HUD = "Content/UI_Art/HUD_Sprites/"
+PLAYER_TINTS = (rgba(40, 200, 190), rgba(240, 120, 40))   # the characters' own colours: teal, orange
+COMBO_TINT = rgba(255, 206, 60)
+
+
+def progress_bar(ids, name, position, alignment, tint, value):
+    """A read-only slider: a track and a fill sprite (the slider cuts the fill to its value), both centred on
+    position from the screen corner alignment names; returns the slider entity first."""
+    back = entity("Entity", ids.take(), name + " Track", position=position,
+                  components=[screen_sprite(HUD + "Bar_Back.png", 20, alignment)])
+    fill = entity("Entity", ids.take(), name + " Fill", position=position,
+                  components=[screen_sprite(HUD + "Bar_Fill.png", 21, alignment, tint)])
+    slider = entity("Entity", ids.take(), name, components=[
+        component("UISlider", **{"Is ProgressBar": True, "Value": value, "Slider Background": back["ID"],
+                                 "Slider Bar": fill["ID"]})])
+    return [slider, back, fill]
+
+
 def hud(ids, manager, players):
+    """The HUD at 1280 x 720, every piece scaled with the window and placed from its own screen corner: the
+    hearts top left, the kills and time top centre, the combo top right (icon at the corner, its text and bar
+    beside it), each player's dash icon and cool-down bar in its own bottom corner (player 1 left, player 2
+    right), clear of the onboarding hints at the bottom centre. The combo text and icon always count from the
+    screen centre (their entities set it), so their positions are the corner's offset from the centre."""
     hearts = []
     for k in range(5):
         hearts.append(entity("Entity", ids.take(), "Heart %d" % (k + 1), position=(40 + 56 * k, -40, 0),
-                             components=[screen_sprite("Content/UI_Art/HUD_Sprites/Health_Full.png", 20,
-                                                       "Top Left")]))
+                             components=[screen_sprite(HUD + "Health_Full.png", 20, "Top Left")]))
     health = entity("Entity", ids.take(), "Health Bar", components=[component("HealthComponent", **{
         "GameManager": manager,
         "Health Bars": [h["ID"] for h in hearts],
-        "Full Hearth Ref": "Content/UI_Art/HUD_Sprites/Health_Full.png",
-        "Half Hearth Ref": "Content/UI_Art/HUD_Sprites/Half Hearth.png",
-        "Empty Health Ref": "Content/UI_Art/HUD_Sprites/Health_Empty.png",
+        "Full Hearth Ref": HUD + "Health_Full.png",
+        "Half Hearth Ref": HUD + "Half Hearth.png",
+        "Empty Health Ref": HUD + "Health_Empty.png",
     })])
     entities = hearts + [health, entity("HealthUI", ids.take(), "HealthUI", Enabled=False)]
-    for index, (player_id, x) in enumerate(zip(players, (-200, 200))):
-        slider = entity("Entity", ids.take(), "Dash Bar %d" % (index + 1), position=(x, 40, 0), components=[
-            component("UISlider", **{"Is ProgressBar": True, "Value": 1.0,
-                                     "Slider Background": "Content/UI_Art/Buttons/Button_Disabled.png",
-                                     "Slider Bar": "Content/UI_Art/Buttons/Button_Focused.png"})])
-        slider["Components"].append(screen_sprite("Content/UI_Art/Recall_Sprites/Recall_Icon.png", 21,
-                                                  "Bottom Center"))
+    for index, (player_id, corner, side) in enumerate(zip(players, ("Bottom Left", "Bottom Right"), (1, -1))):
+        tint = PLAYER_TINTS[index]
+        icon = entity("Entity", ids.take(), "Dash Icon %d" % (index + 1), position=(side * 52, 52, 0),
+                      components=[screen_sprite(HUD + "Dash_Icon.png", 22, corner, tint)])
+        bar = progress_bar(ids, "Dash Bar %d" % (index + 1), (side * 180, 52, 0), corner, tint, 1.0)
         dash = entity("Entity", ids.take(), "Dash Cooldown %d" % (index + 1), components=[
-            component("Dash Cooldown UI", **{"Player": player_id, "Cooldown Slider": slider["ID"]})])
-        entities += [slider, dash]
-    entities.append(entity("ComboUI", ids.take(), "ComboUI", position=(-140, -60, 0), components=[
-        component("TextRenderer", **{"Text": "Combo: 0", "Screen Alignment": "Top Right", "Scale": 1.0,
-                                     "Scale with Screen": True, "Color": rgba(255, 240, 160)})]))
-    entities.append(entity("ComboSliderUI", ids.take(), "ComboSliderUI", position=(-140, -100, 0), components=[
-        component("UISlider", **{"Is ProgressBar": True, "Value": 0.0,
-                                 "Slider Background": "Content/UI_Art/Buttons/Button_Disabled.png",
-                                 "Slider Bar": "Content/UI_Art/Buttons/Button_Pressed.png"})]))
-    entities.append(entity("ComboIcon", ids.take(), "ComboIcon", position=(-60, -60, 0), components=[
-        screen_sprite("Content/UI_Art/Combo/Combo_0.png", 20, "Top Right")], **{
+            component("Dash Cooldown UI", **{"Player": player_id, "Cooldown Slider": bar[0]["ID"]})])
+        entities += [icon] + bar + [dash]
+    entities.append(entity("ComboIcon", ids.take(), "ComboIcon", position=(578, 294, 0), components=[
+        screen_sprite("Content/UI_Art/Combo/Combo_0.png", 22)], **{
         "Combo %d Image" % k: "Content/UI_Art/Combo/Combo_%d.png" % k for k in range(4)}))
+    entities.append(entity("ComboUI", ids.take(), "ComboUI", position=(436, 306, 0), components=[
+        component("TextRenderer", **{"Text": "Combo: 0", "Scale": 1.0, "Scale with Screen": True,
+                                     "Color": rgba(255, 240, 160)})]))
+    combo_bar = progress_bar(ids, "Combo Bar", (-204, -84, 0), "Top Right", COMBO_TINT, 0.0)
+    combo_slider = combo_bar[0]
+    combo_slider["EntityType"] = "ComboSliderUI"
+    combo_slider["Name"] = "ComboSliderUI"
+    entities += combo_bar
     entities.append(entity("HighScoreUI", ids.take(), "HighScoreUI", position=(0, -30, 0), components=[
         component("TextRenderer", **{"Text": "", "Screen Alignment": "Top Center", "Scale": 0.8,
                                      "Scale with Screen": True, "Color": rgba(255, 255, 255)})],

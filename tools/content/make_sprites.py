@@ -95,6 +95,28 @@ def hud():
     c.disc(32, 32, 4, WHITE)
     c.save(UI + "Recall_Sprites/Recall_Icon.png")
 
+    # The HUD's progress bars (combo, dash): a dark track with a rim, and a light fill of the same size that the
+    # sprite's colour tints and the slider cuts to its value.
+    c = Canvas(168, 22)
+    c.round_rect(0, 0, 168, 22, 7, INK)
+    c.round_rect(3, 3, 165, 19, 5, (62, 56, 84, 255))
+    c.save(UI + "HUD_Sprites/Bar_Back.png")
+    c = Canvas(168, 22)
+    c.round_rect(3, 3, 165, 19, 5, (225, 225, 225, 255))
+    c.rect(5, 5, 163, 8, WHITE)
+    c.save(UI + "HUD_Sprites/Bar_Fill.png")
+
+    # The dash icon: two chevrons with speed lines, light so that the sprite's colour tints it.
+    c = Canvas(64, 64)
+    c.disc(32, 32, 30, INK)
+    c.disc(32, 32, 27, (62, 56, 84, 255))
+    for x0 in (27, 41):
+        c.polygon([(x0 - 2, 16), (x0 + 10, 32), (x0 - 2, 48), (x0 - 10, 48), (x0 + 2, 32), (x0 - 10, 16)], INK)
+        c.polygon([(x0 - 3, 19), (x0 + 7, 32), (x0 - 3, 45), (x0 - 7, 45), (x0 + 3, 32), (x0 - 7, 19)], WHITE)
+    for y in (24, 40):
+        c.rect(8, y - 1, 15, y + 2, WHITE)
+    c.save(UI + "HUD_Sprites/Dash_Icon.png")
+
     c = Canvas(640, 80)
     c.round_rect(0, 0, 640, 80, 14, (10, 10, 20, 190))
     c.text_centered(320, 40, "PRESS SPACE TO RESTART", 4, WHITE, outline=INK)
