@@ -66,6 +66,11 @@ LEVEL_LAYOUTS = [
 ]
 
 HINTS = ["Hint_Move", "Hint_Throw", "Hint_Recall", "Hint_Catch", "Hint_Dash", "Hint_Pause"]
+HINT_CLEAR = rgba(255, 255, 255, 0)
+HINT_FIRST = 1.0    # seconds into the level when the first hint starts to fade in
+HINT_FADE = 0.5
+HINT_SHOWN = 3.0
+HINT_STEP = HINT_SHOWN + 2 * HINT_FADE + 0.5  # the next hint starts once the one before has gone
 
 
 def box_wall(ids, name, center, size):
@@ -241,13 +246,18 @@ def pickups(ids, layout):
 
 
 def hints(ids):
-    sprites = [entity("Entity", ids.take(), name, position=(0, 140, 0), Enabled=(k == 0), components=[
-        screen_sprite("Content/UI_Art/Onboarding/%s.png" % name, 30, "Bottom Center", rgba(255, 255, 255, 0))])
-        for k, name in enumerate(HINTS)]
-    board = entity("Entity", ids.take(), "Onboarding", components=[component("OnBoarder UI", **{
-        "Sprites": [s["ID"] for s in sprites], "Start Time": 1.0, "Showing Duration": 3.0,
-        "Transition Duration": 0.5, "Remove Entity When Completed": True})])
-    return sprites + [board]
+    """The first level's hints, one after the other at the bottom of the screen: each fades in from clear white,
+    stays for a while, fades out and removes its entity."""
+    entities = []
+    for k, name in enumerate(HINTS):
+        ident = ids.take()
+        entities.append(entity("Entity", ident, name, position=(0, 140, 0), components=[
+            screen_sprite("Content/UI_Art/Onboarding/%s.png" % name, 30, "Bottom Center", HINT_CLEAR),
+            component("OnBoarder UI", **{
+                "Sprites": [ident], "Start Color": HINT_CLEAR, "End Color": rgba(255, 255, 255),
+                "Start Time": HINT_FIRST + k * HINT_STEP, "Showing Duration": HINT_SHOWN,
+                "Transition Duration": HINT_FADE, "Remove Entity When Completed": True})]))
+    return entities
 
 
 def level_world(layout, number, next_world, unlocks):

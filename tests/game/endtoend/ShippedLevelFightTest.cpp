@@ -1,5 +1,6 @@
 // The shipped levels in play: their monsters come to players who stand still, and their blows and projectiles take
-// the shared health; the gate before the exit holds the players back while the field's waves are not done.
+// the shared health; the gate before the exit holds the players back while the field's waves are not done; the
+// first level's hints come one at a time and go.
 #include "LevelBot.h"
 #include "ShippedWorlds.h"
 
@@ -10,9 +11,14 @@
 #include "core/ecs/systems/physics/Collider.h"
 #include "general/managers/GameManager.h"
 #include "level/OpenLevelTrigger.h"
+#include "core/ui/SpriteRenderer.h"
 #include "spawners/BoundingWall.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 using tes::test::GameHarness;
 
@@ -71,3 +77,50 @@ INSTANTIATE_TEST_SUITE_P(Content, ShippedLevelFight,
 	::testing::Values("Content/Worlds/Levels/Level_01.wld", "Content/Worlds/Levels/Level_02.wld",
 		"Content/Worlds/Levels/Level_03.wld"),
 	[](const ::testing::TestParamInfo<const char*>& info) { return endtoend::WorldTestName(info.param); });
+
+TEST(ShippedLevelHints, TheFirstLevelsHintsFadeInOneAtATimeAndAreGoneAfterTheirShow)
+{
+	GameHarness game;
+	game.UseShippedContent();
+	World* pWorld = game.OpenWorldFile("Content/Worlds/Levels/Level_01.wld");
+	ASSERT_NE(pWorld, nullptr);
+	// The hints are timed; the players are kept alive through them.
+	auto* pManager = dynamic_cast<GameManager*>(pWorld->FindEntity("GameManager"));
+	ASSERT_NE(pManager, nullptr);
+	const std::vector<std::string> hints = {"Hint_Move", "Hint_Throw", "Hint_Recall", "Hint_Catch", "Hint_Dash",
+		"Hint_Pause"};
+	std::map<std::string, int> firstShown;
+	std::map<std::string, int> gone;
+	for (int iFrame = 0; iFrame < 40 * 60 && gone.size() < hints.size(); ++iFrame)
+	{
+		pManager->SetHealth(pManager->m_fMaxHealth);
+		game.RunFrame();
+		int iVisible = 0;
+		for (const std::string& sHint : hints)
+		{
+			const Entity* pHint = pWorld->FindEntity(sHint);
+			if (!pHint)
+			{
+				gone.emplace(sHint, iFrame);
+				continue;
+			}
+			const SpriteRenderer* pSprite = pHint->GetComponent<SpriteRenderer>();
+			ASSERT_NE(pSprite, nullptr) << sHint;
+			if (pSprite->m_Color.a > 0)
+			{
+				++iVisible;
+				firstShown.emplace(sHint, iFrame);
+			}
+		}
+		EXPECT_LE(iVisible, 1) << "one hint at a time, frame " << iFrame;
+	}
+	ASSERT_EQ(gone.size(), hints.size()) << "every hint goes after its show";
+	for (size_t i = 0; i < hints.size(); ++i)
+	{
+		ASSERT_TRUE(firstShown.count(hints[i])) << hints[i] << " was never shown";
+		if (i > 0)
+			EXPECT_GT(firstShown[hints[i]], gone[hints[i - 1]]) << hints[i] << " after " << hints[i - 1];
+	}
+	// The move hint: in after a second, shown three, out half a second later.
+	EXPECT_LE(gone["Hint_Move"], 6 * 60);
+}
