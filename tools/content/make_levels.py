@@ -10,6 +10,12 @@ DISC = "Content/Models/Projectiles/Weapon_Blue_Version_%d.vox"
 SIZE = 160          # the field is SIZE x SIZE voxels
 WALL_HEIGHT = 24.0
 WALL_THICKNESS = 4.0
+GROUND_TOP = 1.0     # the ground layer's top face: bodies stand there
+EXIT_TRIGGER = 16.0  # the exit trigger's edge
+# Half the edge of the block that closes the exit during the fight: the exit trigger and one dash step (700 units
+# a second, a 60th of a second) of margin, so that neither a dash nor a body's swept box reaches the exit through it.
+EXIT_GATE_HALF = EXIT_TRIGGER / 2 + 12.0
+PORTAL_HEIGHT = 19   # the portal model's height (make_props.py); its box is centred on the entity
 
 # One entry per level: the place, the props, the waves (kind, count per wave, waves, position), the portals.
 LEVEL_LAYOUTS = [
@@ -22,9 +28,8 @@ LEVEL_LAYOUTS = [
                   ("Rock_Large", (24, 0, 110)), ("Rock_Small", (136, 0, 100)), ("Crate_Metal", (110, 0, 120)),
                   ("Pillar", (60, 0, 100)), ("Pillar", (100, 0, 100))],
         "waves": [("Spider Monster", 2, 1, (50, 0, 90)), ("Long Neck Lady Monster", 1, 1, (110, 0, 90))],
-        "portals": [("Spider Monster", (80, 0, 128), 3.0)],
+        "portals": [("Spider Monster", (80, 0, 116), 3.0)],
         "pickups": [("HealthPack", (30, 0, 130)), ("FreezePickup", (130, 0, 30))],
-        "end_wall_z": 12,
         "hints": True,
         "speed": 1.0,
     },
@@ -40,7 +45,6 @@ LEVEL_LAYOUTS = [
                   ("Umbrella Monster", 3, 1, (40, 0, 120))],
         "portals": [("Spider Monster", (110, 0, 124), 2.5)],
         "pickups": [("HealthPack", (140, 0, 40)), ("BombPickup", (20, 0, 140))],
-        "end_wall_z": 12,
         "hints": False,
         "speed": 1.15,
     },
@@ -53,15 +57,20 @@ LEVEL_LAYOUTS = [
                   ("Pillar", (120, 0, 120)), ("Crate_Metal", (80, 0, 40)), ("Barrel", (30, 0, 80)),
                   ("Barrel", (130, 0, 80)), ("Rock_Large", (80, 0, 130))],
         "waves": [("RandomMonster", 3, 2, (40, 0, 80)), ("RandomMonster", 3, 2, (120, 0, 80)),
-                  ("Long Neck Lady Monster", 3, 1, (80, 0, 130)), ("Ogre Monster", 1, 1, (80, 0, 30))],
+                  ("Long Neck Lady Monster", 3, 1, (80, 0, 130)), ("Ogre Monster", 1, 1, (80, 0, 52))],
         "portals": [("Umbrella Monster", (30, 0, 140), 2.0), ("Spider Monster", (130, 0, 140), 2.0)],
-        "pickups": [("HealthPack", (20, 0, 20)), ("HealthPack", (140, 0, 20)), ("FreezePickup", (80, 0, 100))],
+        "pickups": [("HealthPack", (20, 0, 30)), ("HealthPack", (140, 0, 30)), ("FreezePickup", (80, 0, 100))],
         "hints": False,
         "speed": 1.3,
     },
 ]
 
 HINTS = ["Hint_Move", "Hint_Throw", "Hint_Recall", "Hint_Catch", "Hint_Dash", "Hint_Pause"]
+HINT_CLEAR = rgba(255, 255, 255, 0)
+HINT_FIRST = 1.0    # seconds into the level when the first hint starts to fade in
+HINT_FADE = 0.5
+HINT_SHOWN = 3.0
+HINT_STEP = HINT_SHOWN + 2 * HINT_FADE + 0.5  # the next hint starts once the one before has gone
 
 
 def box_wall(ids, name, center, size):
@@ -91,7 +100,8 @@ def prop(ids, model, position):
 def player(ids, name, handle, position, group):
     return entity("Player", ids.take(), name, position=position, components=[
         component("InputHandler", **{"Player Handle": handle}),
-        component("Weapon", **{"Ammo": 1, "Spawn Offset": [0.0, 10.0, 0.0]}),
+        # No "Spawn Offset": the disc leaves at the body's centre, at the height of the monsters and portals.
+        component("Weapon", **{"Ammo": 1}),
         component("PathfinderGoal", **{"Pathfinder Group": group}),
     ])
 
@@ -193,7 +203,9 @@ def waves(ids, layout, group):
                 "AI Group": group,
                 "Not Visible": False,
             })]))
-    for kind, position, cooldown in layout["portals"]:
+    for kind, (x, _, z), cooldown in layout["portals"]:
+        # Standing on the ground, so that a disc thrown at a player's height meets it.
+        position = (x, GROUND_TOP + PORTAL_HEIGHT / 2.0, z)
         entities.append(entity("Entity", ids.take(), "WaveNumberOne", position=position, Tags=["Portal"], components=[
             component("VoxRenderer", File="Content/Models/Portals/Portal.anim.vox"),
             component("VoxAnimator", **{"File": "Content/Models/Portals/Portal.anim.vox",
@@ -215,17 +227,18 @@ def waves(ids, layout, group):
 
 
 def arena(ids, wave_ids, layout):
-    """The spawner manager over the field: entering it closes the end wall before the exit; once every wave and
-    portal is done the wall opens again."""
-    exit_z = layout["exit"][2]
-    wall_z = exit_z - 8 if exit_z > SIZE / 2 else exit_z + 8
-    wall = entity("Bounding Wall", ids.take(), "Exit Wall", position=(SIZE / 2, WALL_HEIGHT / 2, wall_z),
-                  Enabled=False, components=[component("BoxCollider", **{"Size": [float(SIZE), WALL_HEIGHT, 2.0]})],
+    """The spawner manager over the field, with the gate over the exit as its end wall: the first player on the
+    field closes it (alone too), and it opens once every wave and portal of the field is done, so the exit is
+    reached only by clearing the field. Nothing the players must shoot stands inside the gate."""
+    x, _, z = layout["exit"]
+    gate = entity("Bounding Wall", ids.take(), "Exit Gate", position=(x, WALL_HEIGHT / 2, z),
+                  components=[component("BoxCollider", **{"Size": [2 * EXIT_GATE_HALF, WALL_HEIGHT,
+                                                                   2 * EXIT_GATE_HALF]})],
                   **{"Is End Wall": True})
     manager = entity("SpawnerManager", ids.take(), "Arena", position=(SIZE / 2, 8, SIZE / 2), **{
-        "Spawners": wave_ids, "Bounding Walls": [],
+        "Spawners": wave_ids, "Bounding Walls": [gate["ID"]],
         "Trigger Box Size": [SIZE - 8.0, 32.0, SIZE - 8.0]})
-    return [wall, manager]
+    return [gate, manager]
 
 
 def pickups(ids, layout):
@@ -233,13 +246,18 @@ def pickups(ids, layout):
 
 
 def hints(ids):
-    sprites = [entity("Entity", ids.take(), name, position=(0, 140, 0), Enabled=(k == 0), components=[
-        screen_sprite("Content/UI_Art/Onboarding/%s.png" % name, 30, "Bottom Center", rgba(255, 255, 255, 0))])
-        for k, name in enumerate(HINTS)]
-    board = entity("Entity", ids.take(), "Onboarding", components=[component("OnBoarder UI", **{
-        "Sprites": [s["ID"] for s in sprites], "Start Time": 1.0, "Showing Duration": 3.0,
-        "Transition Duration": 0.5, "Remove Entity When Completed": True})])
-    return sprites + [board]
+    """The first level's hints, one after the other at the bottom of the screen: each fades in from clear white,
+    stays for a while, fades out and removes its entity."""
+    entities = []
+    for k, name in enumerate(HINTS):
+        ident = ids.take()
+        entities.append(entity("Entity", ident, name, position=(0, 140, 0), components=[
+            screen_sprite("Content/UI_Art/Onboarding/%s.png" % name, 30, "Bottom Center", HINT_CLEAR),
+            component("OnBoarder UI", **{
+                "Sprites": [ident], "Start Color": HINT_CLEAR, "End Color": rgba(255, 255, 255),
+                "Start Time": HINT_FIRST + k * HINT_STEP, "Showing Duration": HINT_SHOWN,
+                "Transition Duration": HINT_FADE, "Remove Entity When Completed": True})]))
+    return entities
 
 
 def level_world(layout, number, next_world, unlocks):
@@ -259,7 +277,7 @@ def level_world(layout, number, next_world, unlocks):
         "Player 1": heroine["ID"], "Player 2": hero["ID"],
         "Min Target Distance": 110.0, "Max Target Distance": 200.0})
     exit_trigger = entity("Level Completed Trigger", ids.take(), "Level Exit", position=layout["exit"],
-                          components=[component("BoxCollider", **{"Trigger": True, "Size": [16.0, 16.0, 16.0]})],
+                          components=[component("BoxCollider", **{"Trigger": True, "Size": [EXIT_TRIGGER] * 3})],
                           **{"World Name": next_world, "Worlds To Unlock": unlocks, "Fade Time": 1.0,
                              "Stop Music": True})
     exit_marker = entity("Entity", ids.take(), "Exit Stairs", position=layout["exit"], Static=True,
