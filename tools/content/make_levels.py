@@ -231,10 +231,13 @@ def arena(ids, wave_ids, layout):
     field closes it (alone too), and it opens once every wave and portal of the field is done, so the exit is
     reached only by clearing the field. Nothing the players must shoot stands inside the gate."""
     x, _, z = layout["exit"]
+    size = [2 * EXIT_GATE_HALF, WALL_HEIGHT, 2 * EXIT_GATE_HALF]
+    # While closed, a curtain of violet sparks rises through the whole block.
+    curtain = component("ParticleSystem", **{"BoxEmitterSize": size, "EmissionRate": 90, "ParticleLifeTime": 1.5,
+                                             "ParticleStartSpeed": 6.0, "ParticleStartColor": rgba(150, 90, 255),
+                                             "MaxParticles": 400})
     gate = entity("Bounding Wall", ids.take(), "Exit Gate", position=(x, WALL_HEIGHT / 2, z),
-                  components=[component("BoxCollider", **{"Size": [2 * EXIT_GATE_HALF, WALL_HEIGHT,
-                                                                   2 * EXIT_GATE_HALF]})],
-                  **{"Is End Wall": True})
+                  components=[component("BoxCollider", **{"Size": size}), curtain], **{"Is End Wall": True})
     manager = entity("SpawnerManager", ids.take(), "Arena", position=(SIZE / 2, 8, SIZE / 2), **{
         "Spawners": wave_ids, "Bounding Walls": [gate["ID"]],
         "Trigger Box Size": [SIZE - 8.0, 32.0, SIZE - 8.0]})
