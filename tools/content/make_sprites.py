@@ -214,7 +214,9 @@ def join_prompts():
             c.round_rect(0, 0, 400, 104, 16, (10, 12, 24, 200))
             badge(c, 52, 52, 34, shade(colour, bright), "P%d" % n)
             c.text(104, 22, "PRESS START", 4, shade(WHITE, 0.6 + 0.4 * bright), outline=INK)
-            c.text(104, 64, "OR CLICK TO JOIN", 2, shade((200, 220, 255, 255), 0.6 + 0.4 * bright), outline=INK)
+            # The mouse belongs to player 1: a click joins player 1 only, so player 2's prompt names the pad.
+            second = "OR CLICK TO JOIN" if n == 1 else "ON A GAME PAD"
+            c.text(104, 64, second, 2, shade((200, 220, 255, 255), 0.6 + 0.4 * bright), outline=INK)
             c.save(UI + "Join/P%d_Press_Start_%s.png" % (n, frame))
         c = Canvas(400, 104)
         c.round_rect(0, 0, 400, 104, 16, shade(colour, 0.35))
