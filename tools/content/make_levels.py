@@ -27,8 +27,9 @@ LEVEL_LAYOUTS = [
         "props": [("Crate_Wood", (40, 0, 60)), ("Crate_Wood", (46, 0, 66)), ("Barrel", (120, 0, 58)),
                   ("Rock_Large", (24, 0, 110)), ("Rock_Small", (136, 0, 100)), ("Crate_Metal", (110, 0, 120)),
                   ("Pillar", (60, 0, 100)), ("Pillar", (100, 0, 100))],
-        "waves": [("Spider Monster", 2, 1, (50, 0, 90)), ("Long Neck Lady Monster", 1, 1, (110, 0, 90))],
+        "waves": [("Spider Monster", 2, 2, (50, 0, 90)), ("Long Neck Lady Monster", 1, 2, (110, 0, 90))],
         "portals": [("Spider Monster", (80, 0, 116), 3.0)],
+        "portal_health": 50.0,
         "pickups": [("HealthPack", (30, 0, 130)), ("FreezePickup", (130, 0, 30))],
         "hints": True,
         "speed": 1.0,
@@ -41,9 +42,10 @@ LEVEL_LAYOUTS = [
         "props": [("Rock_Large", (60, 0, 40)), ("Rock_Large", (100, 0, 70)), ("Rock_Small", (30, 0, 80)),
                   ("Barrel", (70, 0, 110)), ("Barrel", (76, 0, 114)), ("Pillar", (120, 0, 40)),
                   ("Crate_Wood", (130, 0, 100)), ("Rock_Small", (50, 0, 130))],
-        "waves": [("Spider Monster", 3, 2, (60, 0, 80)), ("Long Neck Lady Monster", 2, 1, (120, 0, 70)),
-                  ("Umbrella Monster", 3, 1, (40, 0, 120))],
+        "waves": [("Spider Monster", 3, 3, (60, 0, 80)), ("Long Neck Lady Monster", 2, 2, (120, 0, 70)),
+                  ("Umbrella Monster", 3, 2, (40, 0, 120))],
         "portals": [("Spider Monster", (110, 0, 124), 2.5)],
+        "portal_health": 50.0,
         "pickups": [("HealthPack", (140, 0, 40)), ("BombPickup", (20, 0, 140))],
         "hints": False,
         "speed": 1.15,
@@ -56,9 +58,10 @@ LEVEL_LAYOUTS = [
         "props": [("Pillar", (40, 0, 40)), ("Pillar", (120, 0, 40)), ("Pillar", (40, 0, 120)),
                   ("Pillar", (120, 0, 120)), ("Crate_Metal", (80, 0, 40)), ("Barrel", (30, 0, 80)),
                   ("Barrel", (130, 0, 80)), ("Rock_Large", (80, 0, 130))],
-        "waves": [("RandomMonster", 3, 2, (40, 0, 80)), ("RandomMonster", 3, 2, (120, 0, 80)),
-                  ("Long Neck Lady Monster", 3, 1, (80, 0, 130)), ("Ogre Monster", 1, 1, (80, 0, 52))],
+        "waves": [("RandomMonster", 3, 3, (40, 0, 80)), ("RandomMonster", 3, 3, (120, 0, 80)),
+                  ("Long Neck Lady Monster", 3, 2, (80, 0, 130)), ("Ogre Monster", 1, 2, (80, 0, 52))],
         "portals": [("Umbrella Monster", (30, 0, 140), 2.0), ("Spider Monster", (130, 0, 140), 2.0)],
+        "portal_health": 75.0,
         "pickups": [("HealthPack", (20, 0, 30)), ("HealthPack", (140, 0, 30)), ("FreezePickup", (80, 0, 100))],
         "hints": False,
         "speed": 1.3,
@@ -218,7 +221,7 @@ def waves(ids, layout, group):
                 "Amount Enemies Alive": 3,
                 "Auto Start Waves": True,
                 "Cooldown timer": cooldown / layout["speed"],
-                "Max Health": 3.0,
+                "Max Health": layout["portal_health"],
                 "Spawn Radius": 12.0,
                 "AI Group": group,
                 "Not Visible": False,
@@ -231,10 +234,13 @@ def arena(ids, wave_ids, layout):
     field closes it (alone too), and it opens once every wave and portal of the field is done, so the exit is
     reached only by clearing the field. Nothing the players must shoot stands inside the gate."""
     x, _, z = layout["exit"]
+    size = [2 * EXIT_GATE_HALF, WALL_HEIGHT, 2 * EXIT_GATE_HALF]
+    # While closed, a curtain of violet sparks rises through the whole block.
+    curtain = component("ParticleSystem", **{"BoxEmitterSize": size, "EmissionRate": 90, "ParticleLifeTime": 1.5,
+                                             "ParticleStartSpeed": 6.0, "ParticleStartColor": rgba(150, 90, 255),
+                                             "MaxParticles": 400})
     gate = entity("Bounding Wall", ids.take(), "Exit Gate", position=(x, WALL_HEIGHT / 2, z),
-                  components=[component("BoxCollider", **{"Size": [2 * EXIT_GATE_HALF, WALL_HEIGHT,
-                                                                   2 * EXIT_GATE_HALF]})],
-                  **{"Is End Wall": True})
+                  components=[component("BoxCollider", **{"Size": size}), curtain], **{"Is End Wall": True})
     manager = entity("SpawnerManager", ids.take(), "Arena", position=(SIZE / 2, 8, SIZE / 2), **{
         "Spawners": wave_ids, "Bounding Walls": [gate["ID"]],
         "Trigger Box Size": [SIZE - 8.0, 32.0, SIZE - 8.0]})
