@@ -213,6 +213,40 @@ TEST_F(ContentTest, TheFixedSizeBoxIsFifteenCubedAndTheDiscStagesGrowBrighter)
 	}
 }
 
+// A monster that stands still faces world +z, away from the level camera, which then sees its back: a back
+// that is mostly near-black reads as a black box on screen, not as a body.
+TEST_F(ContentTest, NoCharacterShowsAMostlyBlackBack)
+{
+	for (const content::FixedPath& fixed : content::FixedPaths())
+	{
+		if (!fixed.m_bCharacter)
+			continue;
+		VoxModel* pModel = m_pApp->GetResourceManager().GetVoxModel(fixed.m_sPath);
+		ASSERT_NE(pModel, nullptr);
+		for (size_t i = 0; i < pModel->m_Frames.size(); ++i)
+		{
+			// The back view: per (x, y) the visible voxel with the smallest z (positions pack x | y << 8 | z << 16).
+			const VoxFrame& frame = pModel->m_Frames[i];
+			std::map<uint32_t, std::pair<uint32_t, uint32_t>> back;
+			for (uint32_t v = 0; v < frame.m_uiVisibleCount; ++v)
+			{
+				const uint32_t uiPosition = frame.m_pPositions[v];
+				const uint32_t uiZ = uiPosition >> 16 & 0xFF;
+				auto [it, bNew] = back.try_emplace(uiPosition & 0xFFFF, uiZ, frame.m_pColors[v]);
+				if (!bNew && uiZ < it->second.first)
+					it->second = {uiZ, frame.m_pColors[v]};
+			}
+			size_t uiDark = 0;
+			for (const auto& [uiXY, cell] : back)
+			{
+				const uint32_t c = cell.second;
+				uiDark += std::max({c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF}) < 48 ? 1 : 0;
+			}
+			EXPECT_LE(double(uiDark), 0.2 * double(back.size())) << fixed.m_sPath << " frame " << i;
+		}
+	}
+}
+
 TEST_F(ContentTest, EverySoundDecodesAndEveryMusicLoopLiesInsideItsSound)
 {
 	const std::vector<std::string> sounds = AllPaths(".ogg");

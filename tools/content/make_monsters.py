@@ -134,7 +134,10 @@ def spiders():
 DRESS = (96, 110, 160)
 DRESS_DARK = (60, 66, 110)
 LADY_SKIN = (236, 232, 226)
-LADY_HAIR = (24, 20, 28)
+# Dark plum with lighter strands: seen from behind (a monster standing still faces away from the camera) the
+# hair must read as hair, not as a black slab.
+LADY_HAIR = (70, 44, 84)
+LADY_HAIR_STRAND = (104, 70, 118)
 LADY_EYE_OPEN = (255, 220, 60)
 LADY_MOUTH = (150, 20, 40)
 
@@ -182,7 +185,8 @@ def lady(neck_len=6.0, neck_bend=0.0, head_fwd=0.0, eyes_open=False, sway=0.0, m
             for z in range(round(hz) - 3, round(hz) + 2):
                 edge = abs(x - round(hx)) == 3 or y == round(hy) + 5 or z == round(hz) - 3
                 if edge and not (z > round(hz) - 1 and y < round(hy) + 1):
-                    m.set(x, y, z, LADY_HAIR)
+                    strand = (x - round(hx)) % 2 == 0 and (y + x) % 3 != 0
+                    m.set(x, y, z, LADY_HAIR_STRAND if strand else LADY_HAIR)
     ez = round(hz) + 2
     for ex in (-2, -1, 1, 2):
         side = -1 if ex < 0 else 1

@@ -95,6 +95,28 @@ def hud():
     c.disc(32, 32, 4, WHITE)
     c.save(UI + "Recall_Sprites/Recall_Icon.png")
 
+    # The HUD's progress bars (combo, dash): a dark track with a rim, and a light fill of the same size that the
+    # sprite's colour tints and the slider cuts to its value.
+    c = Canvas(168, 22)
+    c.round_rect(0, 0, 168, 22, 7, INK)
+    c.round_rect(3, 3, 165, 19, 5, (62, 56, 84, 255))
+    c.save(UI + "HUD_Sprites/Bar_Back.png")
+    c = Canvas(168, 22)
+    c.round_rect(3, 3, 165, 19, 5, (225, 225, 225, 255))
+    c.rect(5, 5, 163, 8, WHITE)
+    c.save(UI + "HUD_Sprites/Bar_Fill.png")
+
+    # The dash icon: two chevrons with speed lines, light so that the sprite's colour tints it.
+    c = Canvas(64, 64)
+    c.disc(32, 32, 30, INK)
+    c.disc(32, 32, 27, (62, 56, 84, 255))
+    for x0 in (27, 41):
+        c.polygon([(x0 - 2, 16), (x0 + 10, 32), (x0 - 2, 48), (x0 - 10, 48), (x0 + 2, 32), (x0 - 10, 16)], INK)
+        c.polygon([(x0 - 3, 19), (x0 + 7, 32), (x0 - 3, 45), (x0 - 7, 45), (x0 + 3, 32), (x0 - 7, 19)], WHITE)
+    for y in (24, 40):
+        c.rect(8, y - 1, 15, y + 2, WHITE)
+    c.save(UI + "HUD_Sprites/Dash_Icon.png")
+
     c = Canvas(640, 80)
     c.round_rect(0, 0, 640, 80, 14, (10, 10, 20, 190))
     c.text_centered(320, 40, "PRESS SPACE TO RESTART", 4, WHITE, outline=INK)
@@ -192,7 +214,9 @@ def join_prompts():
             c.round_rect(0, 0, 400, 104, 16, (10, 12, 24, 200))
             badge(c, 52, 52, 34, shade(colour, bright), "P%d" % n)
             c.text(104, 22, "PRESS START", 4, shade(WHITE, 0.6 + 0.4 * bright), outline=INK)
-            c.text(104, 64, "OR CLICK TO JOIN", 2, shade((200, 220, 255, 255), 0.6 + 0.4 * bright), outline=INK)
+            # The mouse belongs to player 1: a click joins player 1 only, so player 2's prompt names the pad.
+            second = "OR CLICK TO JOIN" if n == 1 else "ON A GAME PAD"
+            c.text(104, 64, second, 2, shade((200, 220, 255, 255), 0.6 + 0.4 * bright), outline=INK)
             c.save(UI + "Join/P%d_Press_Start_%s.png" % (n, frame))
         c = Canvas(400, 104)
         c.round_rect(0, 0, 400, 104, 16, shade(colour, 0.35))

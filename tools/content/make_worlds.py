@@ -211,8 +211,13 @@ def level_select():
     camera = menu_camera(ids)
     title = picture(ids, "Title", "Content/UI_Art/Titles/Select_Level.png", (0, 290, 0), 1)
     image = picture(ids, "Level Picture", "Content/UI_Art/Level_Select/Level_01.png", (0, 0, 0), 2)
-    lock_left = picture(ids, "Lock Left", "Content/UI_Art/Level_Select/Lock_Left.png", (-128, 0, 0), 3)
-    lock_right = picture(ids, "Lock Right", "Content/UI_Art/Level_Select/Lock_Right.png", (128, 0, 0), 3)
+    # The lock halves meet at the picture's middle (the canvas places them, from 0 closed to "Open Offset"
+    # open): the left one hangs from its right edge, the right one from its left edge, so closed they cover
+    # the picture and open they have slid off the screen.
+    lock_left = picture(ids, "Lock Left", "Content/UI_Art/Level_Select/Lock_Left.png", (0, 0, 0), 3)
+    lock_right = picture(ids, "Lock Right", "Content/UI_Art/Level_Select/Lock_Right.png", (0, 0, 0), 3)
+    lock_left["Components"][1]["Alignment"] = "Right Center"
+    lock_right["Components"][1]["Alignment"] = "Left Center"
     hint = picture(ids, "Back Hint", "Content/UI_Art/Buttons/Back_Normal.png", (0, -290, 0), 1)
     worlds = [{"World": level_path(n), "World Image": "Content/UI_Art/Level_Select/Level_%02d.png" % n}
               for n in (1, 2, 3)]
@@ -221,7 +226,7 @@ def level_select():
         "SpriteRenderer": image["ID"],
         "Left Unlock World": lock_left["ID"],
         "Right Unlock World": lock_right["ID"],
-        "Open Offset": 256.0,
+        "Open Offset": 660.0,
         "Transition Duration": 1.0,
     })
     canvas["Components"].append(music(MENU_MUSIC))

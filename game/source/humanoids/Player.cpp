@@ -264,6 +264,8 @@ void Player::StartTakeover()
 	if (m_pCollider)
 	{
 		m_pCollider->m_bTrigger = true;
+		// The hidden character keeps its vanishing box: its fit to the model, still waiting, is called off.
+		m_pCollider->SetAutoFit(false);
 		m_pCollider->SetSize(glm::vec3(FLT_MIN));
 	}
 	DisableComponent(m_pPhysicsBody);
@@ -276,6 +278,15 @@ void Player::StartTakeover()
 	m_pInputHandler->SetPlayerHandle(std::min(iWanted, iPlayers));
 
 	GetTransform()->SetPosition(pTarget->GetTransform()->GetPosition(), false);
+}
+
+void Player::FitColliderOnceModelShows()
+{
+	// The start's fit waits while the animator has not yet put a model on the renderer, and the collider only
+	// tries again at its own start, which has passed: without this the character's box stays of size zero, and
+	// neither a monster's blow nor a projectile ever touches it.
+	if (m_pCollider && m_pCollider->IsAutoFitPending() && !m_pTakeoverTarget)
+		m_pCollider->SetAutoFit(true);
 }
 
 void Player::OnWorldPaused(World*)
@@ -332,6 +343,7 @@ void Player::Tick(float fDeltaTime)
 	TickPause();
 	if (m_bTintPending)
 		TintForPlayer2();
+	FitColliderOnceModelShows();
 	Humanoid::Tick(fDeltaTime);
 	if (FSMState<Player>* pState = GetCurrentState())
 		pState->Tick(this, fDeltaTime);

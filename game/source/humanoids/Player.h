@@ -118,6 +118,7 @@ private:
 	void BindActions();
 	void TintForPlayer2();
 	void StartTakeover();
+	void FitColliderOnceModelShows();
 	void TickGameOver();
 	void TickPause();
 	void PullRecalledDisc(float dt);

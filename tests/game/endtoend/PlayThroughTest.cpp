@@ -129,13 +129,19 @@ TEST(PlayThrough, ALostLevelShowsTheGameOverScreenAndRetryPlaysItAgain)
 	auto* pManager = dynamic_cast<GameManager*>(game.GetWorld()->FindEntity("GameManager"));
 	ASSERT_NE(pManager, nullptr);
 
-	// Overrun: down to the last heart, then one more hit, as a monster's would land.
-	game.RunFrames(60);
-	pManager->SetHealth(1.0f);
-	auto* pPlayer = dynamic_cast<Player*>(game.GetWorld()->FindEntity("Player"));
-	ASSERT_NE(pPlayer, nullptr);
-	ASSERT_TRUE(pPlayer->TakeDamage(1.0f, glm::vec3(0.0f, 0.0f, 1.0f), 10.0f));
-	ASSERT_TRUE(play.Stage("level lost", 900, [&] { return play.On(kGameOver); }));
+	// The player stands still: the monsters come, and their blows and projectiles take every heart.
+	const float fFull = pManager->GetHealth();
+	int iHits = 0;
+	float fLast = fFull;
+	ASSERT_TRUE(play.Stage("level lost", 2400, [&] {
+		if (play.On(Level(1)) && pManager->GetHealth() < fLast)
+		{
+			fLast = pManager->GetHealth();
+			++iHits;
+		}
+		return play.On(kGameOver);
+	}));
+	EXPECT_GE(iHits, 2) << "down from " << fFull << " hit by hit";
 	game.RunFrames(60);
 	play.Tap(0, IC_ENTER); // retry has the focus
 	ASSERT_TRUE(play.Stage("retry", 1500, [&] { return play.On(Level(1)); }));

@@ -35,7 +35,7 @@ class ShippedWorld : public ::testing::TestWithParam<const char*>
 };
 } // namespace
 
-TEST_P(ShippedWorld, LoadsAndRunsASecondWithNoErrorLine)
+TEST_P(ShippedWorld, LoadsAndRunsASecondWithNoErrorOrLoadFailureLine)
 {
 	GameHarness game;
 	game.UseShippedContent();
@@ -43,6 +43,7 @@ TEST_P(ShippedWorld, LoadsAndRunsASecondWithNoErrorLine)
 	ASSERT_NE(pWorld, nullptr);
 	game.RunFrames(60);
 	EXPECT_EQ(game.ErrorLines(), std::vector<std::string>());
+	EXPECT_EQ(game.LogLinesWith("Failed to load"), std::vector<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, ShippedWorld, ::testing::ValuesIn(endtoend::kShippedWorlds),

@@ -262,3 +262,20 @@ TEST(Player, PlayerTwosMarkersTakeItsColour)
 	EXPECT_EQ((std::vector<int>{colour.r, colour.g, colour.b, colour.a}), (std::vector<int>{0x18, 0x3A, 0xF2, 0xFF}));
 	EXPECT_EQ(level.m_pPlayer1->m_pAim->m_pVoxRenderer->m_uiColorOverride, 0u) << "player 1 keeps the model's colours";
 }
+
+TEST(Player, TheBoxTakesTheModelsSizeOnceTheAnimatorShowsItButTheHiddenCharacterKeepsItsVanishingBox)
+{
+	GameHarness game;
+	// Both characters' idle models, so the animators have something to show after the start.
+	game.WriteVoxAnimation("Content/Character_Models/Player/Main_Char_Female_Idle.anim.vox", {{6, 20, 4}});
+	game.WriteVoxAnimation("Content/Character_Models/Player/Main_Char_Male_Idle.anim.vox", {{6, 20, 4}});
+	g_iJoinedPlayers = 1;
+	g_bPlayer1Joined = true; // "Player" is played, "Player1" hides inside it
+	PlayersWorld level(game, {});
+	game.RunFrames(3);
+	const glm::vec3 played = level.m_pPlayer1->m_pCollider->GetSize();
+	EXPECT_GT(played.y, 19.0f) << "a monster's blow and a projectile can touch the character";
+	EXPECT_GT(played.x, 0.0f);
+	EXPECT_FALSE(level.m_pPlayer1->m_pCollider->IsAutoFitPending());
+	EXPECT_EQ(level.m_pPlayer2->m_pCollider->GetSize(), glm::vec3(FLT_MIN));
+}

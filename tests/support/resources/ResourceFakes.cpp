@@ -26,16 +26,17 @@ void FakeAudioContext::ReleaseSound(fmodcore::Sound* pSound)
 	++m_iReleased;
 }
 
-void FakeRenderContext::LoadTexture(TextureReference* pTexture)
+bool FakeRenderContext::LoadTexture(TextureReference* pTexture)
 {
 	if (!pTexture || pTexture->m_pView || !m_Existing.count(pTexture->m_sPath))
-		return;
+		return pTexture && pTexture->m_pView;
 	// Any non-null address serves as the view; it is never dereferenced.
 	pTexture->m_pView = reinterpret_cast<DXView*>(pTexture);
 	pTexture->m_uiSlot = m_uiNextSlot++;
 	pTexture->m_pGpuHandle = new uint64_t(0x10000 + pTexture->m_uiSlot);
 	pTexture->m_uiWidth = 64;
 	pTexture->m_uiHeight = 32;
+	return true;
 }
 
 void FakeRenderContext::UnloadTexture(TextureReference* pTexture)

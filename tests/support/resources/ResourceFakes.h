@@ -39,7 +39,7 @@ class FakeRenderContext : public RenderContext
 {
 public:
 	FakeRenderContext() { m_pModelManager = &m_Models; }
-	void LoadTexture(TextureReference* pTexture) override;
+	bool LoadTexture(TextureReference* pTexture) override;
 	void UnloadTexture(TextureReference* pTexture) override;
 
 	FakeModelManager m_Models;

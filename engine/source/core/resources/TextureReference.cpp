@@ -12,9 +12,7 @@ TextureReference::~TextureReference()
 
 bool TextureReference::Load(const std::string&)
 {
-	if (m_pRenderContext)
-		m_pRenderContext->LoadTexture(this);
-	m_bLoaded = m_pView != nullptr;
+	m_bLoaded = m_pRenderContext && m_pRenderContext->LoadTexture(this);
 	return m_bLoaded;
 }
 

@@ -3,7 +3,8 @@
 //
 // Contract:
 // - Load asks the render context to upload it; that fills the view, the GPU handle, the slot and the image size.
-//   The texture is loaded exactly when it has a view.
+//   The texture is loaded when the render context says so: with a view on a kind that draws; on the headless
+//   kind, which never draws, when the file was read and decoded (it then has its image size and no view).
 // - Unload and the destructor give the GPU slot back through the render context; the destructor also frees the
 //   GPU handle.
 #include "core/resources/ReferenceObject.h"

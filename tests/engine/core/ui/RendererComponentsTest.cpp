@@ -13,13 +13,14 @@ namespace
 class LoadingRenderContext : public RenderContext
 {
 public:
-	void LoadTexture(TextureReference* pTexture) override
+	bool LoadTexture(TextureReference* pTexture) override
 	{
 		if (pTexture->m_sPath.find("missing") != std::string::npos)
-			return;
+			return false;
 		pTexture->m_pView = reinterpret_cast<DXView*>(&m_iViewStandIn);
 		pTexture->m_uiWidth = 64;
 		pTexture->m_uiHeight = 32;
+		return true;
 	}
 	void UnloadTexture(TextureReference* pTexture) override { pTexture->m_pView = nullptr; }
 	int m_iViewStandIn = 0;

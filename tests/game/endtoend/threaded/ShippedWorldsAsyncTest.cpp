@@ -1,7 +1,7 @@
 // Every shipped world opened on a loader thread through the world switch behind the loading screen, as the game
 // opens its levels, with the real Content/ (ThreadSanitizer runs this folder): it arrives, runs, and no load
-// failure is logged. The harness's render context draws nothing and takes no texture, so a texture's failure line
-// only passes for a file that is there (the content test loads each one on the real render context).
+// failure is logged. The harness's render context draws nothing but reads and decodes every image it is given, so
+// a missing or broken texture fails here as it would on screen.
 #include "../ShippedWorlds.h"
 
 #include "game/GameHarness.h"
@@ -11,15 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 using tes::test::GameHarness;
 
 namespace
 {
-const std::string kTextureLine =
-	"Failed to load Texture resource! Resource doesn't exists or not readable at location: ";
-
 class ShippedWorldAsync : public ::testing::TestWithParam<const char*>
 {
 };
@@ -36,17 +31,7 @@ TEST_P(ShippedWorldAsync, OpensOnALoaderThreadWithNoLoadFailure)
 	ASSERT_TRUE(game.RunUntilWithWorkers([&] { return game.GetWorld() && game.GetWorld()->m_sPath == sPath; }));
 	game.RunFrames(30);
 
-	for (const std::string& sLine : game.LogLinesWith("Failed to load"))
-	{
-		const size_t uiAt = sLine.find(kTextureLine);
-		if (uiAt == std::string::npos)
-		{
-			ADD_FAILURE() << sLine;
-			continue;
-		}
-		const std::string sTexture = sLine.substr(uiAt + kTextureLine.size());
-		EXPECT_TRUE(std::filesystem::is_regular_file(game.GetFolder() / sTexture)) << sLine;
-	}
+	EXPECT_EQ(game.LogLinesWith("Failed to load"), std::vector<std::string>());
 	EXPECT_EQ(game.ErrorLines(), std::vector<std::string>());
 }
 

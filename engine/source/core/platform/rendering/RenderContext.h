@@ -48,8 +48,9 @@ public:
 	virtual bool Present() { return false; }
 	// Stores the size and notifies m_OnResize with the scaled size and delta; false when unchanged.
 	virtual bool Resize( unsigned uiWidth, unsigned uiHeight );
-	// Uploads the texture's image; a null or loaded texture is ignored.
-	virtual void LoadTexture( TextureReference* pTexture ) {}
+	// Uploads the texture's image; a null or loaded texture is ignored. True when the texture is loaded afterwards.
+	// The base has nothing to load into and loads nothing.
+	virtual bool LoadTexture( TextureReference* pTexture ) { return false; }
 	// Waits for the GPU, then gives the texture's slot back.
 	virtual void UnloadTexture( TextureReference* pTexture ) {}
 	// Sizes the render grid for X x Y x Z cells (zero-filled) and points m_pVoxelData at the half the engine

@@ -483,9 +483,10 @@ bool DX12RenderContext::Resize( unsigned uiWidth, unsigned uiHeight ) {
 	return true;
 }
 
-void DX12RenderContext::LoadTexture( TextureReference* pTexture ) {
-	if ( pTexture == nullptr || pTexture->m_pView != nullptr || m_pTextureManager == nullptr ) return;
-	m_pTextureManager->LoadTexture( GetEngine( "Texture" ), pTexture );
+bool DX12RenderContext::LoadTexture( TextureReference* pTexture ) {
+	if ( pTexture == nullptr ) return false;
+	if ( pTexture->m_pView == nullptr && m_pTextureManager != nullptr ) m_pTextureManager->LoadTexture( GetEngine( "Texture" ), pTexture );
+	return pTexture->m_pView != nullptr;
 }
 
 void DX12RenderContext::UnloadTexture( TextureReference* pTexture ) {

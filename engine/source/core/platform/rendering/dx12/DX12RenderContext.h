@@ -36,7 +36,7 @@ public:
 	void WaitForGpu() override;
 	bool Present() override;
 	bool Resize( unsigned uiWidth, unsigned uiHeight ) override;
-	void LoadTexture( TextureReference* pTexture ) override;
+	bool LoadTexture( TextureReference* pTexture ) override;
 	void UnloadTexture( TextureReference* pTexture ) override;
 
 	// Sizes the "Voxel Data Mapper" for a render grid of this size (zero-filled); false when unchanged.

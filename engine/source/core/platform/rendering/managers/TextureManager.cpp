@@ -49,12 +49,19 @@ void TextureManager::LogError( const std::string& sMessage ) const {
 }
 
 TextureData* TextureManager::LoadFile( const std::string& sPath ) const {
+	std::string sError;
+	TextureData* pResult = DecodeFile( sPath, sError );
+	if ( pResult->m_pPixels == nullptr ) LogError( sError );
+	return pResult;
+}
+
+TextureData* TextureManager::DecodeFile( const std::string& sPath, std::string& sError ) {
 	TextureData* pResult = new TextureData();
 	// The file system's one reader: regular files only (a FIFO never blocks), bounded in size.
 	std::vector<uint8_t> bytes;
 	const E_FileRead eRead = FileSystem::GetLocal().ReadWholeFile( sPath, bytes, size_t( kMaxFileBytes ) );
 	if ( eRead == E_FileRead::FR_MISSING || eRead == E_FileRead::FR_UNREADABLE ) {
-		LogError( "Failed to load texture with path: " + sPath );
+		sError = "Failed to load texture with path: " + sPath;
 		return pResult;
 	}
 	const bool bRead = eRead == E_FileRead::FR_OK && !bytes.empty();
@@ -63,7 +70,7 @@ TextureData* TextureManager::LoadFile( const std::string& sPath ) const {
 					   iWidth > 0 && iHeight > 0 && iWidth <= kMaxTextureSide && iHeight <= kMaxTextureSide;
 	uint8_t* pPixels = bSane ? stbi_load_from_memory( bytes.data(), int( bytes.size() ), &iWidth, &iHeight, &iChannels, 4 ) : nullptr;
 	if ( pPixels == nullptr ) {
-		LogError( "Failed to parse texture with path: " + sPath );
+		sError = "Failed to parse texture with path: " + sPath;
 		return pResult;
 	}
 	pResult->m_pPixels = pPixels;

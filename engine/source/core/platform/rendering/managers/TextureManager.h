@@ -38,7 +38,10 @@ public:
 	// Gives a loaded texture's slot back and deletes its view.
 	virtual void Release( TextureReference* pTexture );
 
+	// Decodes the file; on failure logs why (a missing or unreadable file, or one that does not decode).
 	TextureData* LoadFile( const std::string& sPath ) const;
+	// The decoding of LoadFile without a manager (any thread): on failure sError says why and the pixels are null.
+	static TextureData* DecodeFile( const std::string& sPath, std::string& sError );
 
 	DXDescriptorHeap* GetHeap() const { return m_pHeap; }
 	DXView* GetTexture( uint32_t uiSlot ) const;

@@ -222,6 +222,20 @@ TEST_F( PipelineTest, ScreenSpriteAlignmentAlphaTilingAndCulling ) {
 	EXPECT_EQ( Texel( ui, 64, 18, 12 ), 0u );              // culled right half
 }
 
+TEST_F( PipelineTest, AClearSpriteOverAnotherLeavesItsColourAndCoverage ) {
+	StartContext();
+	LookAt( glm::vec3( 0, 0, -10 ), glm::vec3( 0 ) );
+	const uint32_t uiRed = AddTexture( { kRed, kRed }, 2, 1 );
+	const uint32_t uiClear = AddTexture( { 0u, 0u }, 2, 1 );
+	m_pContext->SubmitSprite( ScreenSprite( uiRed, 8, 8, 8 ) );
+	SpriteData over = ScreenSprite( uiClear, 8, 8, 8 );
+	over.m_iRenderLayer = 1;
+	m_pContext->SubmitSprite( over );
+	PresentAndWait();
+	const std::vector<uint8_t> ui = Read( m_pContext->GetPass( "UI Renderer" )->GetView( 0 ) );
+	EXPECT_EQ( Texel( ui, 64, 12, 12 ), kRed ) << "the clear sprite left the red one below it as it was";
+}
+
 TEST_F( PipelineTest, PostProcessingCompositesAndFades ) {
 	m_Settings.m_bShadowsEnabled = false;
 	StartContext();
