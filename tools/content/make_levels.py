@@ -274,11 +274,11 @@ def level_world(layout, number, next_world, unlocks):
     heroine = player(ids, "Player", 1, layout["start"][0], group["ID"])
     hero = player(ids, "Player1", 2, layout["start"][1], group["ID"])
     players = [heroine["ID"], hero["ID"]]
+    # No sprite on the manager: its state would show "press space to restart" on a win and a loss, and nothing
+    # restarts a level (a win goes on through the exit, a loss to the game-over screen's retry).
     manager = entity("GameManager", manager_id, "GameManager", State="Play", Players=players, components=[
-        screen_sprite("Content/Sprites/space_to_restart.png", 40),
         music(layout["music"]),
     ])
-    manager["Components"][1]["Enabled"] = True
     camera = entity("CameraMultiplayer", ids.take(), "CameraMultiplayerController", **{
         "Player 1": heroine["ID"], "Player 2": hero["ID"],
         "Min Target Distance": 110.0, "Max Target Distance": 200.0})

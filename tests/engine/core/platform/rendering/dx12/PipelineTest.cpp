@@ -236,6 +236,27 @@ TEST_F( PipelineTest, AClearSpriteOverAnotherLeavesItsColourAndCoverage ) {
 	EXPECT_EQ( Texel( ui, 64, 12, 12 ), kRed ) << "the clear sprite left the red one below it as it was";
 }
 
+TEST_F( PipelineTest, AScreenSpriteTurnsWithItsModelMatrix ) {
+	StartContext();
+	LookAt( glm::vec3( 0, 0, -10 ), glm::vec3( 0 ) );
+	const uint32_t uiSlot = AddTexture( { kRed, 0xFFFF0000u /* blue */ }, 2, 1 );
+	// Centred on pixel (32, 32), 2 x 1 texels scaled by 8, turned a quarter turn counter-clockwise (y up): pixels
+	// 28..35 by 24..39, the red left half below the centre, the blue right half above it, nothing at the sides.
+	SpriteData sprite = ScreenSprite( uiSlot, 32, 32, 8 );
+	sprite.m_Model = glm::translate( glm::mat4( 1.0f ), glm::vec3( 32, -32, 0 ) ) *
+					 glm::rotate( glm::mat4( 1.0f ), glm::radians( 90.0f ), glm::vec3( 0, 0, 1 ) ) *
+					 glm::scale( glm::mat4( 1.0f ), glm::vec3( 8, 8, 1 ) );
+	sprite.m_uiAlignment = 0; // Centered
+	m_pContext->SubmitSprite( sprite );
+	PresentAndWait();
+	const std::vector<uint8_t> ui = Read( m_pContext->GetPass( "UI Renderer" )->GetView( 0 ) );
+	auto redness = []( uint32_t uiTexel ) { return int( Channel( uiTexel, 0 ) ) - int( Channel( uiTexel, 2 ) ); };
+	EXPECT_GT( redness( Texel( ui, 64, 32, 36 ) ), 100 );
+	EXPECT_LT( redness( Texel( ui, 64, 32, 27 ) ), -100 );
+	EXPECT_EQ( Texel( ui, 64, 25, 32 ), 0u );
+	EXPECT_EQ( Texel( ui, 64, 38, 32 ), 0u );
+}
+
 TEST_F( PipelineTest, PostProcessingCompositesAndFades ) {
 	m_Settings.m_bShadowsEnabled = false;
 	StartContext();
