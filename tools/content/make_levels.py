@@ -276,7 +276,9 @@ def level_world(layout, number, next_world, unlocks):
     players = [heroine["ID"], hero["ID"]]
     # No sprite on the manager: its state would show "press space to restart" on a win and a loss, and nothing
     # restarts a level (a win goes on through the exit, a loss to the game-over screen's retry).
-    manager = entity("GameManager", manager_id, "GameManager", State="Play", Players=players, components=[
+    # Every level starts with all five hearts (the manager's own default is three of five, which reads as hurt).
+    manager = entity("GameManager", manager_id, "GameManager", State="Play", Players=players, Health=5.0,
+                     components=[
         music(layout["music"]),
     ])
     camera = entity("CameraMultiplayer", ids.take(), "CameraMultiplayerController", **{
