@@ -160,7 +160,7 @@ void Pathfinder::Refresh()
 	assert(GetOwner() && "GetOwner()");
 	if (m_pPathfinderGroup->GetGrid()->m_iPhase == 0)
 		return;
-	// The owner's transform never changes, so the component's own pointer to it spares reading the owner.
+	// The component's own pointer to its owner's transform, which never changes.
 	m_vCachedPosition = m_pTransform->GetPosition();
 	PhysicsBody* pBody = FindBody();
 	m_vCachedVelocity = pBody ? pBody->m_Velocity : glm::vec3(0.0f);
