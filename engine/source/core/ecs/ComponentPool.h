@@ -48,10 +48,10 @@ public:
 		if (!pStorage)
 			return;
 #ifdef TES_COMPONENT_POOL_DISABLED
-		::operator delete(pStorage, uiSize);
+		::operator delete(pStorage);
 #else
 		if (uiSize != sizeof(T))
-			::operator delete(pStorage, uiSize);
+			::operator delete(pStorage);
 		else
 			Instance().Give(pStorage);
 #endif
