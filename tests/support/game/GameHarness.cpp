@@ -195,17 +195,9 @@ std::string GameHarness::FlatWorld(const std::string& sRootEntities, int iGridSi
 World* GameHarness::OpenWorld(const std::string& sWorldJson, const std::string& sPath)
 {
 	WriteFile(sPath, sWorldJson);
-	World* pWorld = new World(m_pApp.get());
-	if (!pWorld->PreLoad(sPath))
-	{
-		ADD_FAILURE() << "GameHarness: the world " << sPath << " does not load:\n" << sWorldJson;
-		pWorld->Unload();
-		delete pWorld;
-		return nullptr;
-	}
-	m_pApp->GetWorldManager().ReplaceWorld(pWorld);
-	RunFrame();
-	EXPECT_EQ(GetWorld(), pWorld);
+	World* pWorld = OpenWorldFile(sPath);
+	if (!pWorld)
+		ADD_FAILURE() << "GameHarness: the world file " << sPath << " held:\n" << sWorldJson;
 	return pWorld;
 }
 

@@ -85,28 +85,25 @@ std::string JsonSerializer::BadCopyPath(const std::string& sPath, unsigned uiNum
 
 E_ClassFileRead JsonSerializer::KeepBadFile(const std::string& sPath, const std::string& sText)
 {
-	// Every copy is kept: the first free number is taken, an earlier copy is never replaced.
-	for (unsigned uiNumber = 1; uiNumber <= s_uiMaxBadCopies; ++uiNumber)
-	{
-		const std::string sBadPath = BadCopyPath(sPath, uiNumber);
-		if (GetFiles().SaveWholeFile(sBadPath, sText.data(), sText.size(), FSO_NO_REPLACE))
-		{
-			LogError("Kept the unreadable class file as: " + sBadPath);
-			return E_ClassFileRead::CFR_INVALID_KEPT;
-		}
-		if (errno != EEXIST)
-			break;
-	}
-	LogError("Failed to keep a copy of the unreadable class file: " + sPath);
-	return E_ClassFileRead::CFR_INVALID_UNSAVED;
+	return PlaceBadCopy(sPath, [&](const std::string& sBadPath) {
+		return GetFiles().SaveWholeFile(sBadPath, sText.data(), sText.size(), FSO_NO_REPLACE);
+	});
 }
 
 E_ClassFileRead JsonSerializer::MoveBadFileAside(const std::string& sPath)
 {
+	return PlaceBadCopy(sPath,
+		[&](const std::string& sBadPath) { return FileSystem::RenameNoReplace(sPath, sBadPath) == 0; });
+}
+
+E_ClassFileRead JsonSerializer::PlaceBadCopy(const std::string& sPath,
+	const std::function<bool(const std::string&)>& place)
+{
+	// Every copy is kept: the first free number is taken, an earlier copy is never replaced.
 	for (unsigned uiNumber = 1; uiNumber <= s_uiMaxBadCopies; ++uiNumber)
 	{
 		const std::string sBadPath = BadCopyPath(sPath, uiNumber);
-		if (FileSystem::RenameNoReplace(sPath, sBadPath) == 0)
+		if (place(sBadPath))
 		{
 			LogError("Kept the unreadable class file as: " + sBadPath);
 			return E_ClassFileRead::CFR_INVALID_KEPT;

@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class Settings;
@@ -167,6 +168,9 @@ private:
 	bool ApplyClassTextInstance(rttr::instance object, const std::string& sText, const std::string& sSource);
 	E_ClassFileRead KeepBadFile(const std::string& sPath, const std::string& sText);
 	E_ClassFileRead MoveBadFileAside(const std::string& sPath);
+	// Tries the numbered bad-copy names in turn until place(name) succeeds or fails for another reason than a
+	// taken name; logs the outcome.
+	E_ClassFileRead PlaceBadCopy(const std::string& sPath, const std::function<bool(const std::string&)>& place);
 	FileSystem& GetFiles() const;
 	void RefuseValue(const rapidjson::Value& json, const rttr::property& property);
 
